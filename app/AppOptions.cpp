@@ -1,0 +1,40 @@
+#include "app/AppOptions.h"
+
+#include <CLI/CLI.hpp>
+
+namespace Tobrivanto::App {
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
+    CLI::App cli{"Tobrivanto: a 3D runner game"};
+    cli.add_flag("--headless", o.headless, "Run without a window, on a virtual clock");
+    double seconds = 0;
+    int64_t frames = 0;
+    auto* secondsOpt = cli.add_option("--seconds", seconds, "Simulated seconds to run, then quit")
+                           ->check(CLI::NonNegativeNumber);
+    auto* framesOpt = cli.add_option("--frames", frames, "Frames to run, then quit")
+                          ->check(CLI::NonNegativeNumber);
+    cli.add_option("--seed", o.seed, "Seed of the game's random numbers");
+    cli.add_option("--data-dir", o.dataDir, "Folder for saved data and logs");
+    cli.add_option("--assets", o.assetsDir, "Content folder (default: the built-in assets)");
+    cli.add_option("--report", o.reportFile, "Write a JSON report of the run to this file");
+    cli.add_option("--scene", o.scene, "First scene to open")->capture_default_str();
+    double fps = 60;
+    cli.add_option("--fps", fps, "Frames per simulated second when headless")
+        ->check(CLI::Range(1.0, 1000.0))
+        ->capture_default_str();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    if (*secondsOpt) {
+        o.seconds = seconds;
+    }
+    if (*framesOpt) {
+        o.frames = frames;
+    }
+    o.frameDelta = 1.0 / fps;
+    return std::nullopt;
+}
+
+}  // namespace Tobrivanto::App

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Tobrivanto::App {
+
+/// The command line of `tobrivanto`.
+struct AppOptions {
+    bool headless = false;
+    std::optional<double> seconds;   // simulated seconds to run, then quit
+    std::optional<int64_t> frames;   // frames to run, then quit
+    uint32_t seed = 1;
+    std::string dataDir;             // empty: the platform's preference folder
+    std::string assetsDir;           // empty: the built-in search path
+    std::string reportFile;
+    std::string scene = "Main";
+    double frameDelta = 1.0 / 60.0;  // headless frame length
+};
+
+/// Parses argv; on --help or a bad flag prints a message and returns the exit code to use.
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);
+
+}  // namespace Tobrivanto::App

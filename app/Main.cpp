@@ -1,0 +1,132 @@
+// tobrivanto: the game's executable. Parses the command line, brings up the runtime with its
+// subsystems, opens the first scene and runs frames until told to stop.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include <SDL2/SDL_filesystem.h>
+#include <SDL2/SDL_stdinc.h>
+#include <nlohmann/json.hpp>
+
+#include "app/AppOptions.h"
+#include "app/Modules.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Time.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) {
+    g_stop = true;
+}
+
+std::string DefaultDataDir() {
+    if (char* pref = SDL_GetPrefPath("Quorvel", "Tobrivanto")) {
+        std::string dir(pref);
+        SDL_free(pref);
+        return dir;
+    }
+    return {};
+}
+
+bool WriteReport(const std::string& path, const Engine::Runtime& rt,
+                 const Tobrivanto::App::AppOptions& o) {
+    auto& stats = const_cast<Engine::Runtime&>(rt).stats();
+    nlohmann::ordered_json r;
+    r["frames"] = stats.frames();
+    r["simulatedSeconds"] = std::round(Engine::Time::unscaledTime() * 1e6) / 1e6;
+    r["gameSeconds"] = std::round(Engine::Time::time() * 1e6) / 1e6;
+    r["fixedSteps"] = stats.fixedSteps;
+    r["seed"] = o.seed;
+    r["scene"] = o.scene;
+    r["frameCpuMs"] = {{"p50", stats.CpuPercentile(50)},
+                       {"p90", stats.CpuPercentile(90)},
+                       {"p99", stats.CpuPercentile(99)},
+                       {"max", stats.CpuPercentile(100)},
+                       {"mean", stats.CpuMean()}};
+    r["allocationsPerFrame"] = Engine::AllocationCounter::Active()
+                                   ? nlohmann::ordered_json(stats.AllocationsPerFrame())
+                                   : nlohmann::ordered_json(nullptr);
+    nlohmann::json sections = nlohmann::json::object();
+    Engine::RunReport::Fill(sections);
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        r[it.key()] = it.value();
+    }
+    std::ofstream out(path, std::ios::trunc);
+    out << r.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace Tobrivanto::App;
+    AppOptions options;
+    if (auto code = ParseOptions(argc, argv, options)) {
+        return *code;
+    }
+
+    Engine::FileSystem::SetDataDir(options.dataDir.empty() ? DefaultDataDir() : options.dataDir);
+    if (!Engine::Log::SetFile(Engine::FileSystem::DataPath("tobrivanto.log"))) {
+        Engine::Log::Warning("cannot open the log file in '{}'", Engine::FileSystem::DataDir());
+    }
+    if (!options.assetsDir.empty()) {
+        Engine::FileSystem::SetAssetRoots({options.assetsDir});
+    }
+    Engine::Log::Info("tobrivanto starting (data in '{}')", Engine::FileSystem::DataDir());
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    RegisterComponentTypes();
+    Engine::RuntimeOptions ro;
+    ro.virtualClock = options.headless;
+    ro.seed = options.seed;
+    int exitCode = 0;
+    {
+        Engine::Runtime runtime(ro);
+        AddSubsystems(runtime, options);
+        if (!runtime.scenes().LoadSceneNow(options.scene)) {
+            std::fprintf(stderr, "tobrivanto: cannot open scene '%s' (see the log above)\n",
+                         options.scene.c_str());
+            return 2;
+        }
+
+        std::optional<int64_t> frameLimit = options.frames;
+        if (options.seconds) {
+            const auto byTime = static_cast<int64_t>(std::llround(*options.seconds / options.frameDelta));
+            frameLimit = frameLimit ? std::min(*frameLimit, byTime) : byTime;
+        }
+        auto last = std::chrono::steady_clock::now();
+        for (int64_t frame = 0; !g_stop && !runtime.quitRequested(); ++frame) {
+            if (frameLimit && frame >= *frameLimit) {
+                break;
+            }
+            if (options.headless) {
+                runtime.Step(options.frameDelta);
+            } else {
+                // Real time: pace frames at the display rate the window would give.
+                const auto now = std::chrono::steady_clock::now();
+                runtime.Step(std::chrono::duration<double>(now - last).count());
+                last = now;
+                std::this_thread::sleep_until(now + std::chrono::duration<double>(options.frameDelta));
+            }
+        }
+        runtime.NotifyQuit();
+        if (!options.reportFile.empty() && !WriteReport(options.reportFile, runtime, options)) {
+            std::fprintf(stderr, "tobrivanto: cannot write the report '%s'\n",
+                         options.reportFile.c_str());
+            exitCode = 3;
+        }
+    }
+    Engine::Log::Info("tobrivanto stopped");
+    return exitCode;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Engine {
+class Runtime;
+}
+
+namespace Tobrivanto::App {
+
+struct AppOptions;
+
+/// Registers every module's component types (before any content is read).
+void RegisterComponentTypes();
+/// Adds the engine subsystems the game runs with (physics, rendering, audio, network, UI
+/// events) to a fresh runtime, chosen by the options (a headless run gets the null renderer).
+void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options);
+
+}  // namespace Tobrivanto::App

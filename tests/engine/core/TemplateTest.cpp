@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "tests/engine/core/Recorder.h"
+#include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempAssets.h"
+
+using namespace Engine;
+using CoreTests::Calls;
+
+namespace {
+
+/// A component with one field of each kind content uses.
+struct Sample : Behaviour {
+    int m_HP = 0;
+    float m_Length = 0.f;
+    std::string m_Name;
+    std::optional<std::string> m_Shield;
+    Vector3 m_Offset{0.f};
+    std::vector<int> m_LifeEvents;
+    Ref<GameObject> m_BaseAppearance;
+    Ref<Transform> m_Muzzle;
+    Ref<Sample> m_Partner;
+    int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+
+void RegisterSample() {
+    ComponentRegistry::Instance()
+        .Register<Sample>("Sample")
+        .Field("m_HP", &Sample::m_HP)
+        .Field("m_Length", &Sample::m_Length)
+        .Field("m_Name", &Sample::m_Name)
+        .Field("m_Shield", &Sample::m_Shield)
+        .Field("m_Offset", &Sample::m_Offset)
+        .Field("m_LifeEvents", &Sample::m_LifeEvents)
+        .Field("m_BaseAppearance", &Sample::m_BaseAppearance)
+        .Field("m_Muzzle", &Sample::m_Muzzle)
+        .Field("m_Partner", &Sample::m_Partner);
+    ComponentRegistry::Instance().Register<CoreTests::Recorder>("Recorder");
+}
+
+const char* kHero = R"({
+  "name": "Hero", "layer": 10,
+  "transform": {"position": [0, 1, 2], "rotation": [0, 90, 0]},
+  "components": [{"type": "Sample", "m_HP": 5, "m_Length": 2.5, "m_Name": "hero",
+                  "m_Shield": null, "m_Offset": [1, 2, 3], "m_LifeEvents": [4, 2, 0],
+                  "m_BaseAppearance": "Body/Base", "m_Muzzle": "Gun",
+                  "m_Partner": "Gun"}],
+  "children": [
+    {"name": "Body", "children": [{"name": "Base", "active": false}]},
+    {"name": "Gun", "components": [{"type": "Sample", "m_Shield": "", "m_Partner": ".."}]}
+  ]
+})";
+
+class TemplateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSample();
+        Calls().clear();
+    }
+    TestSupport::TempAssets assets;
+    TestSupport::RuntimeHost host;
+};
+
+TEST_F(TemplateTest, ReadsFieldsAndKeepsNullAndEmptyStringsApart) {
+    auto prefab = Prefab::Parse(kHero, "character/hero");
+    const Sample* s = prefab->root()->GetComponent<Sample>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_HP, 5);
+    EXPECT_FLOAT_EQ(s->m_Length, 2.5f);
+    EXPECT_EQ(s->m_LifeEvents, (std::vector<int>{4, 2, 0}));
+    EXPECT_FALSE(s->m_Shield.has_value());
+    const Sample* gun = prefab->root()->transform()->Find("Gun")->GetComponent<Sample>();
+    ASSERT_TRUE(gun->m_Shield.has_value());
+    EXPECT_EQ(*gun->m_Shield, "");
+    EXPECT_EQ(prefab->root()->layer(), 10);
+    EXPECT_EQ(s->m_BaseAppearance.Get(), prefab->root()->transform()->Find("Body/Base")->gameObject());
+    EXPECT_EQ(gun->m_Partner.Get(), s);
+    EXPECT_EQ(s->awakes, 0);  // a template's prototype never runs
+}
+
+TEST_F(TemplateTest, InstantiateRemapsInternalReferencesToTheClone) {
+    auto prefab = Prefab::Parse(kHero, "character/hero");
+    GameObject* clone = Instantiate(*prefab, Vector3(5, 0, 0), kIdentityRotation);
+    const Sample* s = clone->GetComponent<Sample>();
+    EXPECT_EQ(s->m_BaseAppearance.Get(), clone->transform()->Find("Body/Base")->gameObject());
+    EXPECT_EQ(s->m_Muzzle.Get(), clone->transform()->Find("Gun"));
+    EXPECT_EQ(s->m_Partner.Get(), clone->transform()->Find("Gun")->GetComponent<Sample>());
+    EXPECT_EQ(clone->transform()->Find("Gun")->GetComponent<Sample>()->m_Partner.Get(), s);
+    EXPECT_EQ(s->m_LifeEvents, (std::vector<int>{4, 2, 0}));
+    EXPECT_EQ(s->awakes, 1);
+    EXPECT_FALSE(clone->transform()->Find("Body/Base")->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(clone->transform()->position().x, 5.f);
+
+    // A second clone of the live object points into itself, not into the first clone.
+    GameObject* again = Instantiate(*clone);
+    EXPECT_EQ(again->GetComponent<Sample>()->m_Muzzle.Get(), again->transform()->Find("Gun"));
+}
+
+TEST_F(TemplateTest, ContentErrorsNameFilePathAndField) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    for (const Case& c : {
+             Case{R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Sample", "m_HP": "x"}]}]})",
+                  "Piles/bad: A/B: field 'Sample.m_HP': expected an integer"},
+             Case{R"({"name": "A", "components": [{"type": "Sample", "m_Nope": 1}]})",
+                  "Piles/bad: A: field 'Sample.m_Nope': unknown field"},
+             Case{R"({"name": "A", "components": [{"type": "Missing"}]})",
+                  "Piles/bad: A: field 'type': unknown component type 'Missing'"},
+             Case{R"({"name": "A", "components": [{"type": "Sample", "m_Muzzle": "Nowhere"}]})",
+                  "Piles/bad: A: field 'Sample.m_Muzzle': no object at path 'Nowhere'"},
+             Case{R"({"name": "A", "layer": "NoSuchLayer"})",
+                  "Piles/bad: A: field 'layer': expected a layer number"},
+             Case{R"({"name": "A", "colour": 1})", "Piles/bad: A: field 'colour': unknown field"},
+             Case{R"({"name": )", "Piles/bad: not valid JSON"},
+         }) {
+        try {
+            Prefab::Parse(c.json, "Piles/bad");
+            ADD_FAILURE() << "no error for " << c.json;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos)
+                << "got: " << e.what();
+        }
+    }
+}
+
+TEST_F(TemplateTest, LoadResourceCachesAndNestsTemplates) {
+    assets.Write("Piles/block.json",
+                 R"({"name": "Block", "components": [{"type": "Sample", "m_HP": 3}]})");
+    assets.Write("Piles/wall.json", R"({"name": "Wall", "children": [
+        {"template": "Piles/block", "name": "B1", "transform": {"position": [1, 0, 0]}},
+        {"template": "Piles/block", "name": "B2", "transform": {"position": [2, 0, 0]}}]})");
+    auto wall = Resources::Load<Prefab>("Piles/wall");
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall, Resources::Load<Prefab>("Piles/wall"));
+    EXPECT_EQ(Resources::Load<Prefab>("Piles/none"), nullptr);
+    Transform* b2 = wall->root()->transform()->Find("B2");
+    ASSERT_NE(b2, nullptr);
+    EXPECT_EQ(b2->GetComponent<Sample>()->m_HP, 3);
+    EXPECT_FLOAT_EQ(b2->localPosition().x, 2.f);
+}
+
+TEST_F(TemplateTest, SceneChangeKeepsObjectsMarkedToSurvive) {
+    assets.Write("Scenes/First.json", R"({"objects": [
+        {"name": "Keeper", "components": [{"type": "Recorder"}]},
+        {"name": "Local", "components": [{"type": "Recorder"}]}]})");
+    assets.Write("Scenes/Second.json", R"({"objects": [
+        {"name": "Fresh", "components": [{"type": "Sample", "m_Partner": "/Fresh"}]}]})");
+    ASSERT_TRUE(host.runtime().scenes().LoadSceneNow("First"));
+    GameObject* keeper = host.runtime().scenes().Find("Keeper");
+    Ref<GameObject> local(host.runtime().scenes().Find("Local"));
+    ASSERT_NE(keeper, nullptr);
+    DontDestroyOnLoad(keeper);
+    host.Frames(1);
+    Calls().clear();
+    host.runtime().scenes().LoadScene("Second");  // outside a frame: at once
+    EXPECT_FALSE(local);
+    EXPECT_EQ(host.runtime().scenes().Find("Keeper"), keeper);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Local.OnDisable", "Local.OnDestroy"}));
+    GameObject* fresh = host.runtime().scenes().Find("Fresh");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetComponent<Sample>()->m_Partner.Get(), fresh->GetComponent<Sample>());
+    EXPECT_EQ(host.runtime().scenes().activeScene().name(), "Second");
+
+    // A scene that does not exist leaves the current one alone.
+    EXPECT_FALSE(host.runtime().scenes().LoadSceneNow("Nowhere"));
+    EXPECT_EQ(host.runtime().scenes().Find("Fresh"), fresh);
+    EXPECT_TRUE(Log::CapturedContains("Scene 'Nowhere' is not found", LogLevel::Error));
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "tools/validate/ContentValidators.h"
+
+#include <cstdio>
+#include <set>
+
+#include "app/Modules.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Prefab.h"
+
+namespace Tobrivanto::Tools {
+
+namespace {
+
+std::string WithoutExtension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+void CheckTemplate(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    Engine::Prefab::Parse(*text, WithoutExtension(file));
+}
+
+void CheckScene(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    std::vector<std::unique_ptr<Engine::GameObject>> roots;
+    Engine::ParseSceneText(*text, WithoutExtension(file), roots);
+}
+
+}  // namespace
+
+std::vector<ContentKind> AllContentKinds() {
+    return {
+        {"scene", "Scenes", ".json", CheckScene},
+    };
+}
+
+int ValidateAll(bool stopAtFirst) {
+    App::RegisterComponentTypes();
+    int faults = 0;
+    int checked = 0;
+    std::set<std::string> claimed;
+    auto run = [&](const std::string& kind, const std::string& file,
+                   const std::function<void(const std::string&)>& check) {
+        claimed.insert(file);
+        ++checked;
+        try {
+            check(file);
+        } catch (const std::exception& e) {
+            ++faults;
+            std::fprintf(stderr, "content error (%s) %s: %s\n", kind.c_str(), file.c_str(), e.what());
+        }
+    };
+    for (const ContentKind& kind : AllContentKinds()) {
+        for (const std::string& file : Engine::FileSystem::ListAssets(kind.folder, kind.extension)) {
+            if (claimed.count(file) == 0) {
+                run(kind.name, file, kind.check);
+                if (faults > 0 && stopAtFirst) {
+                    return faults;
+                }
+            }
+        }
+    }
+    for (const std::string& file : Engine::FileSystem::ListAssets("", ".json")) {
+        if (claimed.count(file) == 0) {
+            run("template", file, CheckTemplate);
+            if (faults > 0 && stopAtFirst) {
+                return faults;
+            }
+        }
+    }
+    std::printf("validate-content: %d files checked, %d faults\n", checked, faults);
+    return faults;
+}
+
+}  // namespace Tobrivanto::Tools
