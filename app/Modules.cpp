@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/WebRequestSystem.h"
 
 namespace Tobrivanto::App {
 
@@ -11,8 +12,8 @@ void RegisterComponentTypes() {
 }
 
 void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {
-    (void)runtime;
     (void)options;
+    runtime.AddSubsystem(std::make_unique<Engine::WebRequestSystem>());
 }
 
 }  // namespace Tobrivanto::App

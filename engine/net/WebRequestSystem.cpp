@@ -1,0 +1,239 @@
+#include "engine/net/WebRequestSystem.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <httplib.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/SafeInvoke.h"
+#include "engine/net/Url.h"
+#include "engine/net/WebRequestState.h"
+
+namespace Engine {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+void SplitSeconds(double seconds, time_t& sec, time_t& usec) {
+    const auto micros = static_cast<int64_t>(std::max(seconds, 0.001) * 1e6);
+    sec = static_cast<time_t>(micros / 1000000);
+    usec = static_cast<time_t>(micros % 1000000);
+}
+
+const char* ResultName(WebRequestResult r) {
+    switch (r) {
+        case WebRequestResult::InProgress:
+            return "in progress";
+        case WebRequestResult::Success:
+            return "success";
+        case WebRequestResult::NetworkError:
+            return "network error";
+        case WebRequestResult::HttpError:
+            return "HTTP error";
+        case WebRequestResult::TimedOut:
+            return "timed out";
+        case WebRequestResult::Aborted:
+            return "aborted";
+    }
+    return "?";
+}
+
+}  // namespace
+
+WebRequestSystem::WebRequestSystem(int workers) : m_workerCount(std::max(workers, 1)) {}
+
+WebRequestSystem::~WebRequestSystem() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        for (const Running& r : m_running) {
+            r.client->stop();
+        }
+        m_busy -= m_queue.size();
+        m_queue.clear();
+    }
+    m_wake.notify_all();
+    for (std::thread& t : m_workers) {
+        t.join();
+    }
+}
+
+WebRequestSystem* WebRequestSystem::Current() {
+    Runtime* runtime = Runtime::Current();
+    return runtime ? runtime->GetSubsystem<WebRequestSystem>() : nullptr;
+}
+
+void WebRequestSystem::Enqueue(std::shared_ptr<detail::WebRequestState> state) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_workers.empty()) {
+            for (int i = 0; i < m_workerCount; ++i) {
+                m_workers.emplace_back([this] { WorkerLoop(); });
+            }
+        }
+        m_queue.push_back(std::move(state));
+        ++m_busy;
+    }
+    m_wake.notify_one();
+}
+
+void WebRequestSystem::Interrupt(const detail::WebRequestState& state) {
+    std::lock_guard lock(m_mutex);
+    for (const Running& r : m_running) {
+        if (r.state == &state) {
+            r.client->stop();
+        }
+    }
+}
+
+void WebRequestSystem::WorkerLoop() {
+    for (;;) {
+        std::shared_ptr<detail::WebRequestState> state;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping) {
+                return;
+            }
+            state = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        if (!state->aborted) {
+            Run(*state);
+        }
+        std::lock_guard lock(m_mutex);
+        --m_busy;
+        if (!state->aborted && !m_stopping) {
+            m_finished.push_back(std::move(state));
+        }
+        if (m_busy == 0) {
+            m_idle.notify_all();
+        }
+    }
+}
+
+void WebRequestSystem::Run(detail::WebRequestState& state) {
+    WebResponse& out = state.workerResponse;
+    const std::optional<HttpUrl> url = SplitHttpUrl(state.url);
+    if (!url) {
+        out.result = WebRequestResult::NetworkError;
+        out.error = "not an absolute http address";
+        return;
+    }
+    httplib::Client client(url->origin);
+    if (!client.is_valid()) {
+        out.result = WebRequestResult::NetworkError;
+        out.error = "unsupported address";
+        return;
+    }
+    const double timeout = state.options.timeoutSeconds;
+    time_t sec = 0;
+    time_t usec = 0;
+    SplitSeconds(timeout, sec, usec);
+    client.set_connection_timeout(sec, usec);
+    client.set_read_timeout(sec, usec);
+    client.set_write_timeout(sec, usec);
+    client.set_keep_alive(false);
+    client.set_follow_location(false);
+    // The address is sent as given: query values were encoded by the caller.
+    client.set_url_encode(false);
+
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping) {
+            out.result = WebRequestResult::Aborted;
+            return;
+        }
+        m_running.push_back({&state, &client});
+    }
+    const auto start = SteadyClock::now();
+    const auto deadline = start + std::chrono::duration_cast<SteadyClock::duration>(
+                                      std::chrono::duration<double>(timeout));
+    bool pastDeadline = false;
+    // The progress callback bounds the whole body: a server that trickles bytes within each
+    // read's time-out would otherwise hold the request for ever.
+    httplib::Result res = client.Get(url->pathAndQuery, [&](uint64_t, uint64_t) {
+        if (SteadyClock::now() > deadline) {
+            pastDeadline = true;
+            return false;
+        }
+        return !state.aborted.load();
+    });
+    const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
+    bool stopping = false;
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_running, [&](const Running& r) { return r.state == &state; });
+        stopping = m_stopping;
+    }
+
+    if (res) {
+        out.httpStatus = res->status;
+        out.body = std::move(res->body);
+        if (res->status >= 200 && res->status < 300) {
+            out.result = WebRequestResult::Success;
+        } else {
+            out.result = WebRequestResult::HttpError;
+            out.error = fmt::format("HTTP status {}", res->status);
+        }
+        return;
+    }
+    const httplib::Error err = res.error();
+    if (state.aborted || stopping) {
+        out.result = WebRequestResult::Aborted;
+        out.error = "aborted";
+    } else if (err == httplib::Error::ConnectionTimeout || pastDeadline ||
+               (err == httplib::Error::Read && elapsed + 0.001 >= timeout)) {
+        out.result = WebRequestResult::TimedOut;
+        out.error = fmt::format("no answer within {} s", timeout);
+    } else {
+        out.result = WebRequestResult::NetworkError;
+        out.error = httplib::to_string(err);
+    }
+}
+
+void WebRequestSystem::OnFrameStart() {
+    std::vector<std::shared_ptr<detail::WebRequestState>> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished.empty()) {
+            return;
+        }
+        finished.swap(m_finished);
+    }
+    for (auto& state : finished) {
+        if (state->aborted || state->done) {
+            continue;
+        }
+        state->response = std::move(state->workerResponse);
+        state->done = true;
+        Log::Debug("web request {}: {}", ResultName(state->response.result),
+                   state->response.httpStatus);
+        WebRequest::Callback callback = std::move(state->callback);
+        state->callback = {};
+        if (!callback) {
+            continue;
+        }
+        // A callback bound to an object that was destroyed meanwhile has nobody to call.
+        if (!callback.TargetObjectId().IsNull() && callback.TargetObject() == nullptr) {
+            continue;
+        }
+        InvokeSafely("web request callback", [&] { callback(state->response); });
+    }
+}
+
+bool WebRequestSystem::WaitIdle(double realSeconds) {
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, std::chrono::duration<double>(realSeconds),
+                           [this] { return m_busy == 0; });
+}
+
+size_t WebRequestSystem::pending() const {
+    std::lock_guard lock(m_mutex);
+    return m_busy + m_finished.size();
+}
+
+}  // namespace Engine
