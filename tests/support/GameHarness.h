@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+#include "tests/support/TempAssets.h"
+
+namespace TestSupport {
+
+/// Boots the real game headless, exactly as `tobrivanto --headless` does (every module's
+/// component types, every subsystem, scene "Main"), in a fresh data folder, and drives it the
+/// way a player does: pointer presses, drags and releases in screen pixels on the virtual clock.
+/// Scenario tests and the game benchmarks share it.
+class GameHarness {
+public:
+    struct Options {
+        uint32_t seed = 1;
+        std::string scene = "Main";
+        bool boot = true;  // load the scene in the constructor
+    };
+    GameHarness();
+    explicit GameHarness(Options options);
+    ~GameHarness();
+
+    Engine::Runtime& runtime() { return *m_runtime; }
+    const std::string& dataDir() const { return m_data.dir(); }
+    bool booted() const { return m_booted; }
+    bool Boot(const std::string& scene = "Main");
+
+    void Frames(int64_t n, double delta = 1.0 / 60.0) { m_runtime->RunFrames(n, delta); }
+    void Seconds(double s, double delta = 1.0 / 60.0) { m_runtime->RunFor(s, delta); }
+
+    /// The size of the screen pointer positions refer to, in pixels.
+    Engine::Vector2 screenSize() const;
+    /// A press and release at `pixel` (origin bottom left), one frame apart.
+    void Tap(Engine::Vector2 pixel);
+    void PointerDown(Engine::Vector2 pixel, int pointerId = 0);
+    void PointerMove(Engine::Vector2 pixel, int pointerId = 0);
+    void PointerUp(Engine::Vector2 pixel, int pointerId = 0);
+    /// Presses at `from`, moves to `to` in `steps` frames, releases.
+    void Drag(Engine::Vector2 from, Engine::Vector2 to, int steps = 10);
+
+private:
+    TempDataDir m_data;
+    std::unique_ptr<Engine::Runtime> m_runtime;
+    bool m_booted = false;
+};
+
+}  // namespace TestSupport
