@@ -7,6 +7,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Prefab.h"
+#include "game/configs/GameConfigs.h"
 
 namespace Tobrivanto::Tools {
 
@@ -34,11 +35,20 @@ void CheckScene(const std::string& file) {
     Engine::ParseSceneText(*text, WithoutExtension(file), roots);
 }
 
+void CheckConfigTable(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    Quorvel::Tobrivanto::GameConfigs::ValidateTable(WithoutExtension(file), *text);
+}
+
 }  // namespace
 
 std::vector<ContentKind> AllContentKinds() {
     return {
         {"scene", "Scenes", ".json", CheckScene},
+        {"configuration table", "Configs", ".json", CheckConfigTable},
     };
 }
 
