@@ -17,6 +17,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--data-dir", o.dataDir, "Folder for saved data and logs");
     cli.add_option("--assets", o.assetsDir, "Content folder (default: the built-in assets)");
     cli.add_option("--report", o.reportFile, "Write a JSON report of the run to this file");
+    cli.add_option("--audio-out", o.audioOut, "Write what the mixer rendered to this WAV file");
     cli.add_option("--scene", o.scene, "First scene to open")->capture_default_str();
     double fps = 60;
     cli.add_option("--fps", fps, "Frames per simulated second when headless")

@@ -15,6 +15,7 @@ struct AppOptions {
     std::string dataDir;             // empty: the platform's preference folder
     std::string assetsDir;           // empty: the built-in search path
     std::string reportFile;
+    std::string audioOut;            // WAV file of everything the mixer rendered
     std::string scene = "Main";
     double frameDelta = 1.0 / 60.0;  // headless frame length
 };

@@ -121,6 +121,11 @@ int main(int argc, char** argv) {
             }
         }
         runtime.NotifyQuit();
+        if (!options.audioOut.empty() && !FinishAudioOut(runtime)) {
+            std::fprintf(stderr, "tobrivanto: cannot write the audio '%s'\n",
+                         options.audioOut.c_str());
+            exitCode = 3;
+        }
         if (!options.reportFile.empty() && !WriteReport(options.reportFile, runtime, options)) {
             std::fprintf(stderr, "tobrivanto: cannot write the report '%s'\n",
                          options.reportFile.c_str());

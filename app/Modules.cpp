@@ -1,6 +1,10 @@
 #include "app/Modules.h"
 
+#include <cstdlib>
+
 #include "app/AppOptions.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/WebRequestSystem.h"
@@ -9,11 +13,26 @@ namespace Tobrivanto::App {
 
 void RegisterComponentTypes() {
     Engine::RegisterCoreComponents();
+    Engine::RegisterAudioComponents();
 }
 
 void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {
     (void)options;
     runtime.AddSubsystem(std::make_unique<Engine::WebRequestSystem>());
+
+    // Headless audio is rendered in the frame on the virtual clock; no sound card is opened.
+    Engine::AudioSystemOptions audio;
+    audio.device = !options.headless;
+    audio.captureFile = options.audioOut;
+    if (options.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    runtime.AddSubsystem(std::make_unique<Engine::AudioSystem>(audio));
+}
+
+bool FinishAudioOut(Engine::Runtime& runtime) {
+    auto* audio = runtime.GetSubsystem<Engine::AudioSystem>();
+    return audio != nullptr && audio->CloseCaptureFile();
 }
 
 }  // namespace Tobrivanto::App
