@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace Tobrivanto::Server {
+
+class LeaderboardService;
+
+struct ServerOptions {
+    std::string bind = "127.0.0.1";  ///< address to listen on; loopback unless told otherwise
+    int port = 8765;                 ///< 0 picks a free port (tests)
+    int threads = 8;                 ///< requests answered at once
+    /// Receives one line per request. Unset: the line goes to the service's log (stdout).
+    std::function<void(const std::string&)> log;
+};
+
+/// The HTTP side of the leaderboard: every GET, whatever its path, is a protocol request
+/// answered by the service; requests the HTTP layer refuses (a request line over 8 KiB, a
+/// malformed request) still get an answer in the protocol's JSON shape. Logs one line per
+/// request: peer, method, path, key, HTTP status, code and time, never the content.
+class LeaderboardServer {
+public:
+    /// `service` must outlive the server.
+    LeaderboardServer(const LeaderboardService& service, ServerOptions options);
+    ~LeaderboardServer();
+    LeaderboardServer(const LeaderboardServer&) = delete;
+    LeaderboardServer& operator=(const LeaderboardServer&) = delete;
+
+    /// Binds the address and returns the port. Throws `std::runtime_error` when it cannot.
+    int Bind();
+    /// Answers requests until `Stop`; call after `Bind`. Returns false on a listening error.
+    bool Serve();
+    /// `Bind`, then `Serve` on a thread of its own; returns the port.
+    int Start();
+    /// Stops serving (from any thread) and waits for the thread of `Start`.
+    void Stop();
+    int port() const { return m_port; }
+
+private:
+    const LeaderboardService& m_service;
+    ServerOptions m_options;
+    std::unique_ptr<httplib::Server> m_http;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+}  // namespace Tobrivanto::Server

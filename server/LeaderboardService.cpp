@@ -1,0 +1,259 @@
+#include "server/LeaderboardService.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+namespace Tobrivanto::Server {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A request whose input breaks a rule; becomes an HTTP 400 answer.
+struct BadRequest {
+    int code;
+    std::string message;
+};
+
+std::string Dump(const Json& j) {
+    // Stored texts were checked on the way in; replacing keeps a damaged store from failing
+    // the whole answer.
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const Json& Field(const Json& content, const char* name) {
+    const auto it = content.find(name);
+    if (it == content.end()) {
+        throw BadRequest{LeaderboardService::kBadContent,
+                         std::string("content misses '") + name + "'"};
+    }
+    return *it;
+}
+
+int64_t IntField(const Json& content, const char* name) {
+    const Json& v = Field(content, name);
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max())) {
+            throw BadRequest{LeaderboardService::kBadValue,
+                             std::string("'") + name + "' is out of range"};
+        }
+        return int64_t(v.get<uint64_t>());
+    }
+    if (!v.is_number_integer()) {
+        throw BadRequest{LeaderboardService::kBadContent,
+                         std::string("'") + name + "' must be an integer"};
+    }
+    return v.get<int64_t>();
+}
+
+std::string TextField(const Json& content, const char* name, size_t maxChars) {
+    const Json& v = Field(content, name);
+    if (!v.is_string()) {
+        throw BadRequest{LeaderboardService::kBadContent,
+                         std::string("'") + name + "' must be a string"};
+    }
+    std::string text = v.get<std::string>();
+    const std::optional<size_t> length = Utf8Length(text);
+    if (!length) {
+        throw BadRequest{LeaderboardService::kBadValue, std::string("'") + name + "' is not UTF-8"};
+    }
+    if (*length > maxChars) {
+        throw BadRequest{LeaderboardService::kBadValue,
+                         std::string("'") + name + "' is longer than " + std::to_string(maxChars) +
+                             " characters"};
+    }
+    return text;
+}
+
+int64_t BoardId(int64_t id) {
+    if (id <= 0 || id > std::numeric_limits<int32_t>::max()) {
+        throw BadRequest{LeaderboardService::kBadValue, "unknown leaderboard"};
+    }
+    return id;
+}
+
+Json Row(const ScoreEntry& e) {
+    Json row;
+    row["uni"] = e.uni;
+    row["score"] = e.score;
+    row["name"] = e.name;
+    row["head"] = e.head;
+    row["rank"] = e.rank;
+    return row;
+}
+
+// A `LeaderboardDTO` with its fields in the client's order.
+Json Board(int64_t board, int64_t total, const std::string& uni, const ScoreEntry* player,
+           const std::vector<ScoreEntry>& rows) {
+    Json data;
+    data["leaderboardId"] = board;
+    data["type"] =
+        board == LeaderboardService::kEndlessBoard ? LeaderboardService::kEndlessType : 0;
+    data["totalNum"] = total;
+    data["uni"] = uni;
+    data["score"] = player ? player->score : 0;
+    data["name"] = player ? player->name : "";
+    data["head"] = player ? player->head : "";
+    data["myRank"] = player ? player->rank : 0;
+    data["leaderboard"] = Json::array();
+    for (const ScoreEntry& e : rows) {
+        data["leaderboard"].push_back(Row(e));
+    }
+    return data;
+}
+
+std::string Success(int key, Json data) {
+    Json body;
+    body["code"] = 0;
+    body["key"] = key;
+    body["data"] = std::move(data);
+    return Dump(body);
+}
+
+}  // namespace
+
+std::optional<size_t> Utf8Length(std::string_view text) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t extra = 0;
+        uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return std::nullopt;
+        }
+        if (i + extra >= text.size()) {
+            return std::nullopt;
+        }
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc & 0xC0) != 0x80) {
+                return std::nullopt;
+            }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        const bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
+        if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            return std::nullopt;
+        }
+        i += extra + 1;
+    }
+    return count;
+}
+
+ServiceReply LeaderboardService::Error(int httpStatus, int code, int key,
+                                       const std::string& message) {
+    Json body;
+    body["code"] = code;
+    body["key"] = key;
+    body["data"] = nullptr;
+    body["message"] = message;
+    return {httpStatus, code, key, Dump(body), message};
+}
+
+ServiceReply LeaderboardService::Handle(const std::optional<std::string>& key,
+                                        const std::optional<std::string>& content,
+                                        size_t queryBytes) const {
+    int keyNumber = 0;
+    try {
+        if (queryBytes > kMaxQueryBytes) {
+            throw BadRequest{kTooLong, "query is longer than 8 KiB"};
+        }
+        if (!key) {
+            throw BadRequest{kBadKey, "missing 'key'"};
+        }
+        const char* end = key->data() + key->size();
+        const auto [ptr, ec] = std::from_chars(key->data(), end, keyNumber);
+        if (ec != std::errc{} || ptr != end) {
+            keyNumber = 0;
+            throw BadRequest{kBadKey, "'key' is not a number"};
+        }
+        if (keyNumber != kSubmitKey && keyNumber != kFetchKey) {
+            throw BadRequest{kBadKey, "unknown key " + std::to_string(keyNumber)};
+        }
+        if (!content) {
+            throw BadRequest{kBadContent, "missing 'content'"};
+        }
+        const Json dto = Json::parse(*content, nullptr, false);
+        if (dto.is_discarded()) {
+            throw BadRequest{kBadContent, "content is not JSON"};
+        }
+        if (!dto.is_object()) {
+            throw BadRequest{kBadContent, "content is not a JSON object"};
+        }
+
+        if (keyNumber == kSubmitKey) {
+            const int64_t id = IntField(dto, "leaderboardId");
+            const int64_t type = IntField(dto, "type");
+            const std::string uni = TextField(dto, "uni", kMaxIdChars);
+            const int64_t score = IntField(dto, "score");
+            const std::string name = TextField(dto, "name", kMaxNameChars);
+            const std::string head = TextField(dto, "head", kMaxIdChars);
+            // The game submits with the board's type and no id; an id, when given, wins.
+            int64_t board = 0;
+            if (id != 0) {
+                board = BoardId(id);
+            } else if (type == kEndlessType) {
+                board = kEndlessBoard;
+            } else {
+                throw BadRequest{kBadValue, "unknown leaderboard type"};
+            }
+            if (uni.empty()) {
+                throw BadRequest{kBadValue, "'uni' is empty"};
+            }
+            if (score < 0 || score > kMaxScore) {
+                throw BadRequest{kBadValue, "'score' is outside 0..1000000000"};
+            }
+            // The answer carries the player's standing without rows: the game ignores it.
+            const BoardPage page = m_store.Submit(board, uni, score, name, head);
+            const ScoreEntry* player = page.player ? &*page.player : nullptr;
+            return {200,
+                    kOk,
+                    keyNumber,
+                    Success(keyNumber, Board(board, page.total, uni, player, {})),
+                    {}};
+        }
+
+        const int64_t board = BoardId(IntField(dto, "leaderboardId"));
+        const std::string uni = TextField(dto, "uni", kMaxIdChars);
+        BoardPage page = m_store.Fetch(board, uni, kTopRows);
+        std::vector<ScoreEntry> rows = std::move(page.top);
+        // A player below the shown rows still sees their own place at the end.
+        if (page.player && page.player->rank > int64_t(rows.size())) {
+            rows.push_back(*page.player);
+        }
+        const ScoreEntry* player = page.player ? &*page.player : nullptr;
+        return {200,
+                kOk,
+                keyNumber,
+                Success(keyNumber, Board(board, page.total, uni, player, rows)),
+                {}};
+    } catch (const BadRequest& bad) {
+        return Error(400, bad.code, keyNumber, bad.message);
+    } catch (const StoreError& e) {
+        ServiceReply reply =
+            Error(503, kStoreFailure, keyNumber, "leaderboard storage unavailable");
+        reply.detail = e.what();
+        return reply;
+    } catch (const std::exception& e) {
+        ServiceReply reply = Error(500, kStoreFailure, keyNumber, "internal error");
+        reply.detail = e.what();
+        return reply;
+    }
+}
+
+}  // namespace Tobrivanto::Server

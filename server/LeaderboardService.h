@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "server/LeaderboardStore.h"
+
+namespace Tobrivanto::Server {
+
+/// The answer to one request, ready to send.
+struct ServiceReply {
+    int httpStatus = 200;
+    int code = 0;  ///< the `code` of the body: 0 for success
+    int key = 0;   ///< the request key echoed in the body (0 when it was not a number)
+    std::string body;
+    std::string detail;  ///< why it failed, for the service's log only
+};
+
+/// The leaderboard protocol, apart from HTTP: a GET carries "key" (3001 submit, 3002 fetch)
+/// and "content" (a `LeaderboardDTO` as JSON); every answer is a JSON object with `code`,
+/// `key` and `data`. Bad input is answered with HTTP 400 and a non-zero code, a failing store
+/// with HTTP 503; nothing a client sends can make it throw. Thread-safe (as its store is).
+class LeaderboardService {
+public:
+    static constexpr int kSubmitKey = 3001;
+    static constexpr int kFetchKey = 3002;
+    static constexpr int kEndlessType = 1;
+    static constexpr int64_t kEndlessBoard = 101;
+    static constexpr int kTopRows = 100;
+    static constexpr size_t kMaxNameChars = 24;
+    static constexpr size_t kMaxIdChars = 64;
+    static constexpr int64_t kMaxScore = 1'000'000'000;
+    static constexpr size_t kMaxQueryBytes = 8192;
+
+    /// The non-zero codes of the answers.
+    enum Code : int {
+        kOk = 0,
+        kBadKey = 1,        ///< "key" missing, not a number or not a known request
+        kBadContent = 2,    ///< "content" missing, not JSON, or a field missing or mistyped
+        kBadValue = 3,      ///< a field out of its range (name, id, score, board)
+        kTooLong = 4,       ///< the query is over 8 KiB
+        kStoreFailure = 5,  ///< the store could not answer
+    };
+
+    /// `store` must outlive the service.
+    explicit LeaderboardService(LeaderboardStore& store) : m_store(store) {}
+
+    /// Answers one request: `key` and `content` are the decoded query values (absent when
+    /// the query lacks them), `queryBytes` the length of the raw query.
+    ServiceReply Handle(const std::optional<std::string>& key,
+                        const std::optional<std::string>& content, size_t queryBytes) const;
+
+    /// An error answer in the protocol's shape: `{"code":…,"key":…,"data":null,"message":…}`.
+    static ServiceReply Error(int httpStatus, int code, int key, const std::string& message);
+
+private:
+    LeaderboardStore& m_store;
+};
+
+/// The number of code points of a UTF-8 text, or nothing when it is not well-formed UTF-8
+/// (overlong forms, surrogates and values past U+10FFFF included).
+std::optional<size_t> Utf8Length(std::string_view text);
+
+}  // namespace Tobrivanto::Server

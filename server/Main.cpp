@@ -1,0 +1,90 @@
+// tobrivanto-leaderboard: the leaderboard service the game posts endless-mode scores to.
+#include <csignal>
+#include <memory>
+#include <thread>
+
+#include <pthread.h>
+
+#include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
+
+#include "server/LeaderboardServer.h"
+#include "server/LeaderboardService.h"
+#include "server/RedisLeaderboardStore.h"
+#include "server/SqliteLeaderboardStore.h"
+
+using namespace Tobrivanto::Server;
+
+int main(int argc, char** argv) {
+    CLI::App cli{"tobrivanto-leaderboard: the game's leaderboard service"};
+    ServerOptions server;
+    std::string db = "leaderboard.db";
+    std::string redis;
+    cli.add_option("--bind", server.bind, "Address to listen on")->capture_default_str();
+    cli.add_option("--port", server.port, "Port to listen on")
+        ->check(CLI::Range(1, 65535))
+        ->capture_default_str();
+    auto* dbOpt = cli.add_option("--db", db, "SQLite file of the boards (the default store)")
+                      ->capture_default_str();
+    cli.add_option("--redis", redis, "Keep the boards in Redis at HOST:PORT instead")
+        ->excludes(dbOpt);
+    cli.add_option("--threads", server.threads, "Requests answered at once")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    spdlog::set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+
+    // Signals are taken by one thread with sigwait, so stopping never runs in a handler.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    std::unique_ptr<LeaderboardStore> store;
+    try {
+        if (!redis.empty()) {
+            const std::optional<HostPort> address = ParseHostPort(redis);
+            if (!address) {
+                spdlog::error("--redis wants HOST:PORT, not '{}'", redis);
+                return 2;
+            }
+            RedisLeaderboardStore::Options options;
+            options.host = address->host;
+            options.port = address->port;
+            options.connections = server.threads;
+            store = std::make_unique<RedisLeaderboardStore>(options);
+        } else {
+            store = std::make_unique<SqliteLeaderboardStore>(db);
+        }
+    } catch (const StoreError& e) {
+        spdlog::error("{}", e.what());
+        return 1;
+    }
+
+    LeaderboardService service(*store);
+    LeaderboardServer http(service, server);
+    try {
+        http.Bind();
+    } catch (const std::exception& e) {
+        spdlog::error("{}", e.what());
+        return 1;
+    }
+    std::thread waiter([&] {
+        int received = 0;
+        sigwait(&signals, &received);
+        spdlog::info("signal {}: stopping", received);
+        http.Stop();
+    });
+    spdlog::info("leaderboard service on http://{}:{}/ ({})", server.bind, http.port(),
+                 store->Describe());
+    const bool served = http.Serve();
+    // Serve also returns on its own when listening fails: wake the waiter then.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    return served ? 0 : 1;
+}

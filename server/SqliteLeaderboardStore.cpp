@@ -1,0 +1,223 @@
+#include "server/SqliteLeaderboardStore.h"
+
+#include <sqlite3.h>
+
+namespace Tobrivanto::Server {
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS scores(
+    board INTEGER NOT NULL,
+    uni TEXT NOT NULL,
+    score INTEGER NOT NULL,
+    name TEXT NOT NULL,
+    head TEXT NOT NULL,
+    seq INTEGER NOT NULL,
+    PRIMARY KEY (board, uni)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(board, score DESC, seq);
+CREATE TABLE IF NOT EXISTS counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL);
+INSERT OR IGNORE INTO counters(name, value) VALUES ('seq', 0);
+)sql";
+
+std::string ColumnText(sqlite3_stmt* s, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return text ? std::string(text, size_t(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+}  // namespace
+
+// Resets a prepared statement and its bindings when the scope ends, whatever happens.
+struct SqliteLeaderboardStore::Statement {
+    sqlite3_stmt* stmt;
+    explicit Statement(sqlite3_stmt* s) : stmt(s) {}
+    ~Statement() {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    Statement& Bind(int index, int64_t value) {
+        sqlite3_bind_int64(stmt, index, value);
+        return *this;
+    }
+    Statement& Bind(int index, const std::string& value) {
+        sqlite3_bind_text(stmt, index, value.data(), int(value.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+};
+
+SqliteLeaderboardStore::SqliteLeaderboardStore(std::string path) : m_path(std::move(path)) {
+    if (sqlite3_open_v2(m_path.c_str(), &m_db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw StoreError("cannot open " + m_path + ": " + message);
+    }
+    try {
+        sqlite3_busy_timeout(m_db, 5000);
+        Exec("PRAGMA journal_mode=WAL");
+        Exec("PRAGMA synchronous=NORMAL");
+        Exec(kSchema);
+        const std::pair<sqlite3_stmt**, const char*> statements[] = {
+            {&m_find, "SELECT score, name, head, seq FROM scores WHERE board = ?1 AND uni = ?2"},
+            {&m_rank,
+             "SELECT (SELECT COUNT(*) FROM scores WHERE board = ?1 AND score > ?2) + "
+             "(SELECT COUNT(*) FROM scores WHERE board = ?1 AND score = ?2 AND seq < ?3)"},
+            {&m_nextSeq,
+             "UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value"},
+            {&m_insert,
+             "INSERT INTO scores(board, uni, score, name, head, seq) VALUES (?1, ?2, ?3, ?4, ?5, "
+             "?6) ON CONFLICT(board, uni) DO UPDATE SET score = excluded.score, name = "
+             "excluded.name, head = excluded.head, seq = excluded.seq"},
+            {&m_rename, "UPDATE scores SET name = ?3, head = ?4 WHERE board = ?1 AND uni = ?2"},
+            {&m_top,
+             "SELECT uni, score, name, head FROM scores WHERE board = ?1 "
+             "ORDER BY score DESC, seq ASC LIMIT ?2"},
+            {&m_count, "SELECT COUNT(*) FROM scores WHERE board = ?1"},
+        };
+        for (const auto& [stmt, sql] : statements) {
+            if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) !=
+                SQLITE_OK) {
+                Fail("prepare");
+            }
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+SqliteLeaderboardStore::~SqliteLeaderboardStore() {
+    Close();
+}
+
+void SqliteLeaderboardStore::Close() {
+    for (sqlite3_stmt** s :
+         {&m_find, &m_rank, &m_nextSeq, &m_insert, &m_rename, &m_top, &m_count}) {
+        sqlite3_finalize(*s);
+        *s = nullptr;
+    }
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+void SqliteLeaderboardStore::Exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string message = error ? error : sqlite3_errmsg(m_db);
+        sqlite3_free(error);
+        throw StoreError("sqlite " + m_path + ": " + message);
+    }
+}
+
+void SqliteLeaderboardStore::Fail(const char* what) const {
+    throw StoreError("sqlite " + m_path + ": " + what + ": " + sqlite3_errmsg(m_db));
+}
+
+std::optional<ScoreEntry> SqliteLeaderboardStore::FindLocked(int64_t board, const std::string& uni,
+                                                             int64_t* seq) {
+    Statement s(m_find);
+    s.Bind(1, board).Bind(2, uni);
+    const int rc = sqlite3_step(m_find);
+    if (rc == SQLITE_DONE) {
+        return std::nullopt;
+    }
+    if (rc != SQLITE_ROW) {
+        Fail("find");
+    }
+    ScoreEntry e{uni, sqlite3_column_int64(m_find, 0), ColumnText(m_find, 1), ColumnText(m_find, 2),
+                 0};
+    *seq = sqlite3_column_int64(m_find, 3);
+    return e;
+}
+
+int64_t SqliteLeaderboardStore::RankLocked(int64_t board, int64_t score, int64_t seq) {
+    Statement s(m_rank);
+    s.Bind(1, board).Bind(2, score).Bind(3, seq);
+    if (sqlite3_step(m_rank) != SQLITE_ROW) {
+        Fail("rank");
+    }
+    return sqlite3_column_int64(m_rank, 0) + 1;
+}
+
+int64_t SqliteLeaderboardStore::CountLocked(int64_t board) {
+    Statement s(m_count);
+    s.Bind(1, board);
+    if (sqlite3_step(m_count) != SQLITE_ROW) {
+        Fail("count");
+    }
+    return sqlite3_column_int64(m_count, 0);
+}
+
+BoardPage SqliteLeaderboardStore::Submit(int64_t board, const std::string& uni, int64_t score,
+                                         const std::string& name, const std::string& head) {
+    std::lock_guard lock(m_mutex);
+    Exec("BEGIN IMMEDIATE");
+    try {
+        int64_t seq = 0;
+        const std::optional<ScoreEntry> old = FindLocked(board, uni, &seq);
+        if (!old || score > old->score) {
+            {
+                Statement next(m_nextSeq);
+                if (sqlite3_step(m_nextSeq) != SQLITE_ROW) {
+                    Fail("sequence");
+                }
+                seq = sqlite3_column_int64(m_nextSeq, 0);
+                // RETURNING completes the update only when stepped to the end.
+                if (sqlite3_step(m_nextSeq) != SQLITE_DONE) {
+                    Fail("sequence");
+                }
+            }
+            Statement insert(m_insert);
+            insert.Bind(1, board).Bind(2, uni).Bind(3, score).Bind(4, name).Bind(5, head).Bind(6,
+                                                                                               seq);
+            if (sqlite3_step(m_insert) != SQLITE_DONE) {
+                Fail("insert");
+            }
+        } else {
+            score = old->score;
+            Statement rename(m_rename);
+            rename.Bind(1, board).Bind(2, uni).Bind(3, name).Bind(4, head);
+            if (sqlite3_step(m_rename) != SQLITE_DONE) {
+                Fail("update");
+            }
+        }
+        BoardPage page;
+        page.player = ScoreEntry{uni, score, name, head, RankLocked(board, score, seq)};
+        page.total = CountLocked(board);
+        Exec("COMMIT");
+        return page;
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+BoardPage SqliteLeaderboardStore::Fetch(int64_t board, const std::string& uni, int count) {
+    std::lock_guard lock(m_mutex);
+    BoardPage page;
+    {
+        Statement s(m_top);
+        s.Bind(1, board).Bind(2, int64_t(count));
+        int rc = 0;
+        while ((rc = sqlite3_step(m_top)) == SQLITE_ROW) {
+            page.top.push_back({ColumnText(m_top, 0), sqlite3_column_int64(m_top, 1),
+                                ColumnText(m_top, 2), ColumnText(m_top, 3),
+                                int64_t(page.top.size()) + 1});
+        }
+        if (rc != SQLITE_DONE) {
+            Fail("top");
+        }
+    }
+    page.total = CountLocked(board);
+    int64_t seq = 0;
+    if (std::optional<ScoreEntry> player = FindLocked(board, uni, &seq)) {
+        player->rank = RankLocked(board, player->score, seq);
+        page.player = std::move(player);
+    }
+    return page;
+}
+
+}  // namespace Tobrivanto::Server

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+#include "server/LeaderboardStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Tobrivanto::Server {
+
+/// Boards in one SQLite file: a table of (board, uni) rows with the score, the name, the
+/// head and the order in which each best score arrived, indexed by (board, score, order).
+/// One connection serialised by a lock; every statement is prepared with bound parameters.
+class SqliteLeaderboardStore final : public LeaderboardStore {
+public:
+    /// Opens (creating when needed) the database at `path`; ":memory:" keeps it in memory.
+    /// Throws `StoreError`.
+    explicit SqliteLeaderboardStore(std::string path);
+    ~SqliteLeaderboardStore() override;
+    SqliteLeaderboardStore(const SqliteLeaderboardStore&) = delete;
+    SqliteLeaderboardStore& operator=(const SqliteLeaderboardStore&) = delete;
+
+    std::string Describe() const override { return "sqlite " + m_path; }
+    BoardPage Submit(int64_t board, const std::string& uni, int64_t score, const std::string& name,
+                     const std::string& head) override;
+    BoardPage Fetch(int64_t board, const std::string& uni, int count) override;
+
+private:
+    struct Statement;
+    void Close();
+    void Exec(const char* sql);
+    [[noreturn]] void Fail(const char* what) const;
+    std::optional<ScoreEntry> FindLocked(int64_t board, const std::string& uni, int64_t* seq);
+    int64_t RankLocked(int64_t board, int64_t score, int64_t seq);
+    int64_t CountLocked(int64_t board);
+
+    std::string m_path;
+    std::mutex m_mutex;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_find = nullptr;
+    sqlite3_stmt* m_rank = nullptr;
+    sqlite3_stmt* m_nextSeq = nullptr;
+    sqlite3_stmt* m_insert = nullptr;
+    sqlite3_stmt* m_rename = nullptr;
+    sqlite3_stmt* m_top = nullptr;
+    sqlite3_stmt* m_count = nullptr;
+};
+
+}  // namespace Tobrivanto::Server

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/net/Url.h"
+#include "server/LeaderboardServer.h"
+#include "server/LeaderboardService.h"
+#include "server/SqliteLeaderboardStore.h"
+#include "tests/server/RedisProcess.h"
+
+extern char** environ;
+
+using namespace Tobrivanto::Server;
+using Json = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Content(const std::string& uni, int64_t score, const std::string& name) {
+    Json dto;
+    dto["leaderboardId"] = 0;
+    dto["type"] = 1;
+    dto["totalNum"] = 0;
+    dto["uni"] = uni;
+    dto["score"] = score;
+    dto["name"] = name;
+    dto["head"] = "2";
+    dto["myRank"] = 0;
+    dto["leaderboard"] = Json::array();
+    return dto.dump();
+}
+
+std::string FetchContent(const std::string& uni) {
+    return R"({"leaderboardId":101,"type":0,"totalNum":0,"uni":")" + uni +
+           R"(","score":0,"name":"","head":"1","myRank":0,"leaderboard":[]})";
+}
+
+std::string Query(int key, const std::string& content) {
+    return "/leaderboard?key=" + std::to_string(key) + "&content=" + Engine::UrlEncode(content);
+}
+
+httplib::Result Get(int port, const std::string& target) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_url_encode(false);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(5);
+    return client.Get(target);
+}
+
+class ServerTest : public testing::Test {
+protected:
+    ServerTest() {
+        ServerOptions options;
+        options.port = 0;
+        options.threads = 4;
+        options.log = [this](const std::string& line) {
+            std::lock_guard lock(mutex);
+            lines.push_back(line);
+        };
+        server = std::make_unique<LeaderboardServer>(service, options);
+        port = server->Start();
+    }
+    ~ServerTest() override { server->Stop(); }
+
+    // The line of a request is written after its answer went out: wait for it.
+    std::vector<std::string> LinesWhenThereAre(size_t n) {
+        for (int i = 0; i < 500; ++i) {
+            {
+                std::lock_guard lock(mutex);
+                if (lines.size() >= n) {
+                    return lines;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+
+    SqliteLeaderboardStore store{":memory:"};
+    LeaderboardService service{store};
+    std::unique_ptr<LeaderboardServer> server;
+    int port = 0;
+    std::mutex mutex;
+    std::vector<std::string> lines;
+};
+
+TEST_F(ServerTest, ANameWithAnAmpersandAndSpacesArrivesUnchanged) {
+    const std::string name = "Tom & Jerry + Co = 100%";
+    auto submitted = Get(port, Query(3001, Content("dev-1", 42, name)));
+    ASSERT_TRUE(submitted) << httplib::to_string(submitted.error());
+    EXPECT_EQ(submitted->status, 200) << submitted->body;
+    EXPECT_EQ(submitted->get_header_value("Content-Type"), "application/json");
+    auto fetched = Get(port, Query(3002, FetchContent("dev-1")));
+    ASSERT_TRUE(fetched);
+    const Json body = Json::parse(fetched->body);
+    ASSERT_EQ(body["data"]["leaderboard"].size(), 1u);
+    EXPECT_EQ(body["data"]["leaderboard"][0]["name"], name);
+    EXPECT_EQ(body["data"]["myRank"], 1);
+}
+
+TEST_F(ServerTest, EveryRefusalIsAJsonAnswer) {
+    struct Case {
+        const char* what;
+        std::string target;
+        int status;
+        int code;
+    };
+    const std::string longContent(9000, 'x');
+    const Case cases[] = {
+        {"no query", "/leaderboard", 400, 1},
+        {"unknown key", "/leaderboard?key=1&content=%7B%7D", 400, 1},
+        {"content not JSON", "/leaderboard?key=3001&content=%7B%22uni", 400, 2},
+        {"query over 8 KiB", "/leaderboard?key=3001&content=" + longContent, 400, 4},
+        {"query far over 8 KiB", "/?key=3002&content=" + std::string(20000, 'y'), 400, 4},
+    };
+    for (const Case& c : cases) {
+        auto r = Get(port, c.target);
+        ASSERT_TRUE(r) << c.what << ": " << httplib::to_string(r.error());
+        EXPECT_EQ(r->status, c.status) << c.what;
+        const Json body = Json::parse(r->body, nullptr, false);
+        ASSERT_FALSE(body.is_discarded()) << c.what << ": " << r->body;
+        EXPECT_EQ(body["code"], c.code) << c.what;
+        EXPECT_TRUE(body["data"].is_null()) << c.what;
+    }
+    httplib::Client client("127.0.0.1", port);
+    auto posted = client.Post("/leaderboard", "key=3001", "application/x-www-form-urlencoded");
+    ASSERT_TRUE(posted);
+    EXPECT_GE(posted->status, 400);
+    EXPECT_FALSE(Json::parse(posted->body, nullptr, false).is_discarded()) << posted->body;
+    // The service is still there.
+    auto after = Get(port, Query(3002, FetchContent("x")));
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->status, 200);
+}
+
+TEST_F(ServerTest, LogsOneLinePerRequestWithoutTheContent) {
+    Get(port, Query(3001, Content("secret-device", 7, "Secret Name")));
+    Get(port, Query(3002, FetchContent("secret-device")));
+    Get(port, "/leaderboard?key=oops");
+    Get(port, "/leaderboard?key=3001&content=" + std::string(9000, 'z'));
+    const std::vector<std::string> seen = LinesWhenThereAre(4);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[0].find("key=3001 -> 200 code=0"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("key=3002 -> 200 code=0"), std::string::npos) << seen[1];
+    EXPECT_NE(seen[2].find("-> 400 code=1"), std::string::npos) << seen[2];
+    EXPECT_NE(seen[3].find("-> 400 code=4"), std::string::npos) << seen[3];
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(seen[i].rfind("127.0.0.1 GET /leaderboard key=", 0), 0u) << seen[i];
+    }
+    // A request line the HTTP layer refused is logged without what it could not read.
+    EXPECT_EQ(seen[3].rfind("- - - key=0", 0), 0u) << seen[3];
+    for (const std::string& line : seen) {
+        EXPECT_EQ(line.find("Secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("secret-device"), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+}
+
+// The real executable, started as `scripts/play` starts it.
+class ExecutableTest : public testing::Test {
+protected:
+    ExecutableTest() {
+        dir = fs::temp_directory_path() / ("tobrivanto-service-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~ExecutableTest() override {
+        Stop();
+        fs::remove_all(dir);
+    }
+    // Starts the service; returns false when it exits before answering.
+    bool Start(std::vector<std::string> flags) {
+        port = ServerTests::FreeLoopbackPort();
+        std::vector<std::string> args = {TOBRIVANTO_BINARY_DIR "/server/tobrivanto-leaderboard",
+                                         "--port", std::to_string(port)};
+        args.insert(args.end(), flags.begin(), flags.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        const std::string out = (dir / "service.log").string();
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                         0644);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        if (rc != 0) {
+            pid = -1;
+            return false;
+        }
+        for (int i = 0; i < 500; ++i) {
+            if (Get(port, "/")) {
+                return true;
+            }
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // Sends SIGTERM and returns the exit status.
+    int Stop() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, &status, 0);
+            pid = -1;
+        }
+        return status;
+    }
+    std::string Log() const {
+        std::ifstream in(dir / "service.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void SubmitThenFetchAcrossARestart(const std::vector<std::string>& flags) {
+        ASSERT_TRUE(Start(flags)) << Log();
+        auto r = Get(port, Query(3001, Content("dev-9", 314, "Pi")));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << r->body;
+        const int stopped = Stop();
+        EXPECT_TRUE(WIFEXITED(stopped) && WEXITSTATUS(stopped) == 0) << stopped;
+        EXPECT_NE(Log().find("key=3001 -> 200 code=0"), std::string::npos) << Log();
+
+        ASSERT_TRUE(Start(flags)) << Log();
+        auto f = Get(port, Query(3002, FetchContent("dev-9")));
+        ASSERT_TRUE(f);
+        const Json body = Json::parse(f->body);
+        ASSERT_EQ(body["data"]["leaderboard"].size(), 1u);
+        EXPECT_EQ(body["data"]["leaderboard"][0]["score"], 314);
+        EXPECT_EQ(body["data"]["leaderboard"][0]["name"], "Pi");
+    }
+
+    fs::path dir;
+    pid_t pid = -1;
+    int status = 0;
+    int port = 0;
+};
+
+TEST_F(ExecutableTest, KeepsScoresInSqliteAndStopsCleanlyOnSigterm) {
+    SubmitThenFetchAcrossARestart({"--db", (dir / "board.db").string()});
+}
+
+TEST_F(ExecutableTest, KeepsScoresInRedis) {
+    ServerTests::RedisProcess redis;
+    if (!redis.available()) {
+        GTEST_SKIP() << redis.why();
+    }
+    SubmitThenFetchAcrossARestart({"--redis", "127.0.0.1:" + std::to_string(redis.port())});
+}
+
+TEST_F(ExecutableTest, RefusesFlagsAndStoresItCannotUse) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--redis", "127.0.0.1:" + std::to_string(ServerTests::FreeLoopbackPort())},
+        {"--redis", "nonsense"},
+        {"--db", dir.string()},
+        {"--db", (dir / "a.db").string(), "--redis", "127.0.0.1:6379"},
+        {"--threads", "0"},
+    };
+    for (const auto& flags : cases) {
+        EXPECT_FALSE(Start(flags)) << flags[0] << " " << flags[1];
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << flags[0] << " " << flags[1];
+    }
+}
+
+}  // namespace
