@@ -19,6 +19,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace {
 
@@ -132,6 +133,9 @@ int main(int argc, char** argv) {
             exitCode = 3;
         }
     }
+    // Quitting saves: whatever was written since the last Save, in OnApplicationQuit, or while
+    // the runtime took the scenes down.
+    Engine::PlayerPrefs::Shutdown();
     Engine::Log::Info("tobrivanto stopped");
     return exitCode;
 }
