@@ -8,17 +8,21 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/WebRequestSystem.h"
+#include "engine/platform/PlatformSubsystem.h"
+#include "game/boot/GameComponents.h"
 
 namespace Tobrivanto::App {
 
 void RegisterComponentTypes() {
     Engine::RegisterCoreComponents();
     Engine::RegisterAudioComponents();
+    Quorvel::Tobrivanto::RegisterGameComponents();
 }
 
 void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {
     (void)options;
     runtime.AddSubsystem(std::make_unique<Engine::WebRequestSystem>());
+    runtime.AddSubsystem(std::make_unique<Engine::PlatformSubsystem>());
 
     // Headless audio is rendered in the frame on the virtual clock; no sound card is opened.
     Engine::AudioSystemOptions audio;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+namespace Engine {
+
+class AnalyticsService;
+class AdvertService;
+class AttributionService;
+class PublisherUtility;
+
+/// The platform services the game reaches: analytics, adverts, install attribution and the
+/// publisher's utility. Each is the local implementation unless another was installed (by
+/// the app's start-up or by a test); installed services are owned here until replaced or
+/// `Reset`. Main thread.
+class PlatformServices {
+public:
+    static AnalyticsService& Analytics();
+    static AdvertService& Adverts();
+    static AttributionService& Attribution();
+    static PublisherUtility& Utility();
+
+    static void InstallAnalytics(std::unique_ptr<AnalyticsService> service);
+    static void InstallAdverts(std::unique_ptr<AdvertService> service);
+    static void InstallAttribution(std::unique_ptr<AttributionService> service);
+    /// Drops every service; the next access makes the local ones afresh.
+    static void Reset();
+    /// Advances the services that run on time (the advert countdowns).
+    static void Tick();
+};
+
+}  // namespace Engine

@@ -1,0 +1,17 @@
+#include "game/boot/GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/boot/DontDestroy.h"
+#include "game/boot/GameMain.h"
+#include "game/gaming/GamingComponents.h"
+
+namespace Quorvel::Tobrivanto {
+
+void RegisterGameComponents() {
+    auto& registry = Engine::ComponentRegistry::Instance();
+    registry.Register<GameMain>("GameMain");
+    registry.Register<DontDestroy>("DontDestroy");
+    Gaming::RegisterGamingComponents();
+}
+
+}  // namespace Quorvel::Tobrivanto

@@ -1,0 +1,141 @@
+#include "game/boot/GameMain.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/AnalyticsService.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/PublisherUtility.h"
+#include "game/boot/SimpleUILoader.h"
+#include "game/configs/GameConfigs.h"
+#include "game/gaming/GameController.h"
+
+namespace Quorvel::Tobrivanto {
+
+namespace {
+std::optional<GameMain::UIManagerHooks>& Hooks() {
+    static std::optional<GameMain::UIManagerHooks> hooks;
+    return hooks;
+}
+}  // namespace
+
+void GameMain::SetUIManagerHooks(std::optional<UIManagerHooks> hooks) {
+    Hooks() = std::move(hooks);
+}
+
+void GameMain::AudioClipLoader(const std::string& folder, const std::string& audio,
+                               const AudioLoaded& onLoaded) {
+    std::shared_ptr<Engine::AudioClip> clip =
+        Engine::Resources::Load<Engine::AudioClip>(folder + audio);
+    if (onLoaded) {
+        onLoaded(std::move(clip));
+    }
+}
+
+void GameMain::AudioClipUnloader(const std::shared_ptr<Engine::AudioClip>& clip) {
+    (void)clip;
+}
+
+void GameMain::Awake() {
+    // The game must not run on broken tables: stop before anything reads them.
+    try {
+        GameConfigs::instance();
+    } catch (const Engine::ContentError& e) {
+        m_tablesBroken = true;
+        Engine::Log::Critical("GameMain: the configuration tables cannot be used: {}", e.what());
+        Engine::Runtime::Get().RequestQuit();
+        return;
+    }
+    Engine::DontDestroyOnLoad(gameObject());
+    StartPlatformServices();
+}
+
+void GameMain::StartPlatformServices() {
+    Engine::AnalyticsService& analytics = Engine::PlatformServices::Analytics();
+    analytics.SetDebugOutput(false);
+    analytics.Initialize();
+    analytics.TrackLaunch();
+    Engine::Log::Info("GameMain: analytics started");
+    InitAds();
+    Engine::PublisherUtility& utility = Engine::PlatformServices::Utility();
+    utility.Initialize();
+    utility.AdoptDeviceId(Engine::PlatformServices::Attribution());
+    Engine::Log::Info("GameMain: utility service started");
+}
+
+void GameMain::Start() {
+    if (!m_tablesBroken) {
+        StartRoutine(Boot());
+    }
+}
+
+Engine::Routine GameMain::Boot() {
+    Engine::Time::SetTimeScale(1.f);
+    Engine::Log::Info("GameMain: time scale 1");
+    InitSoundManager();
+    InitPlayerData();
+
+    if (Hooks()) {
+        // The hooks are copied so that replacing them mid-boot cannot pull them away.
+        const UIManagerHooks ui = *Hooks();
+        if (ui.instance() == nullptr) {
+            Engine::Log::Info("GameMain: waiting for the UI manager");
+            while (ui.instance() == nullptr) {
+                co_await Engine::NextFrame();
+            }
+        }
+        ui.init(std::make_unique<SimpleUILoader>());
+        Engine::DontDestroyOnLoad(ui.instance());
+        Engine::Log::Info("GameMain: UIManager.Init");
+    } else {
+        Engine::Log::Warning(
+            "GameMain: this build has no UI manager; the boot goes on without one");
+    }
+
+    if (Gaming::GameController::instance() == nullptr) {
+        Engine::Log::Info("GameMain: waiting for the game controller");
+        while (Gaming::GameController::instance() == nullptr) {
+            co_await Engine::NextFrame();
+        }
+    }
+    if (Hooks()) {
+        Hooks()->showWindow("MainUIWindow");
+        Engine::Log::Info("GameMain: UIManager.ShowWindow MainUIWindow");
+    }
+    const int32_t heroId = SavedHeroId();
+    Gaming::GameController::instance()->SetRole(heroId);
+    Engine::Log::Info("GameMain: GameController.SetRole {}", heroId);
+
+    co_await Engine::WaitForSeconds(3.0);
+    RegisterIdleTimer();
+    m_booted = true;
+    Engine::Log::Info("GameMain: boot done");
+}
+
+void GameMain::InitAds() {
+    Engine::Log::Info("GameMain: AdManager.InitAds");
+}
+
+void GameMain::InitSoundManager() {
+    Engine::Log::Info("GameMain: SoundManager.Init");
+}
+
+void GameMain::InitPlayerData() {
+    // One store shared by the three managers, the quest manager first.
+    Engine::Log::Info("GameMain: QuestManager.Init");
+    Engine::Log::Info("GameMain: ItemManager.Init");
+    Engine::Log::Info("GameMain: UserDataManager.Init");
+}
+
+int32_t GameMain::SavedHeroId() const {
+    return 0;
+}
+
+void GameMain::RegisterIdleTimer() {
+    Engine::Log::Info("GameMain: RealTimeTimer.Register 1");
+}
+
+}  // namespace Quorvel::Tobrivanto

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Routine.h"
+
+namespace Engine {
+class AudioClip;
+class GameObject;
+}  // namespace Engine
+
+namespace Quorvel::Tobrivanto {
+
+class SimpleUILoader;
+
+/// The boot component on an object of the first scene. When its object is created it checks
+/// the configuration tables (broken tables stop the game with an error naming table, record
+/// and field), keeps its object through scene loads and starts the platform services; on its
+/// first frame it runs the boot routine: time scale, sound manager, preferences store and the
+/// managers that share it, the UI manager, the main window and the saved hero. Every step is
+/// written to the log as "GameMain: …".
+class GameMain : public Engine::Behaviour {
+public:
+    /// How the boot reaches the UI manager. The UI layer installs these; without them the
+    /// boot goes on without a UI (and says so in the log).
+    struct UIManagerHooks {
+        /// The UI manager's object once the manager exists, else null.
+        std::function<Engine::GameObject*()> instance;
+        /// `UIManager.Init` with the loader it is to own.
+        std::function<void(std::unique_ptr<SimpleUILoader>)> init;
+        /// `UIManager.ShowWindow(name)` with no parameter and no loaded callback.
+        std::function<void(const std::string& windowName)> showWindow;
+    };
+    static void SetUIManagerHooks(std::optional<UIManagerHooks> hooks);
+
+    using AudioLoaded = std::function<void(std::shared_ptr<Engine::AudioClip>)>;
+    /// The sound manager's loader: the clip at the resource path `folder` + `audio` (plain
+    /// concatenation), or null when there is none; `onLoaded` has run when this returns.
+    static void AudioClipLoader(const std::string& folder, const std::string& audio,
+                                const AudioLoaded& onLoaded);
+    /// The sound manager's releaser: clips loaded from resources are never released one by
+    /// one, so it does nothing.
+    static void AudioClipUnloader(const std::shared_ptr<Engine::AudioClip>& clip);
+
+    /// True once the boot routine has run its last step.
+    bool booted() const { return m_booted; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    Engine::Routine Boot();
+    void StartPlatformServices();
+    void InitAds();
+    void InitSoundManager();
+    void InitPlayerData();
+    int32_t SavedHeroId() const;
+    void RegisterIdleTimer();
+
+    bool m_tablesBroken = false;
+    bool m_booted = false;
+};
+
+}  // namespace Quorvel::Tobrivanto

@@ -1,0 +1,310 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Delegate.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Runtime.h"
+#include "game/configs/GameConfigs.h"
+#include "game/gaming/GamingPropertyBase.h"
+
+namespace Engine {
+class Camera;
+class Animation;
+class Collider;
+}  // namespace Engine
+
+namespace Quorvel::Tobrivanto::Gaming {
+
+class RoleRegion;
+class UIController;
+
+/// The state of the run.
+enum class eGameState : int32_t {
+    None = 0,
+    Playing = 1,
+    PendingFailed = 2,
+    Failed = 3,
+    Finished = 4
+};
+
+/// The one long-lived object that owns a run: its state machine, the hero, the ten gaming
+/// properties, the objects placed for the current gate, the items picked up, the gate's length
+/// and the distance run, the energy bar and the revive allowance. A scene component whose
+/// object (and the role region's) survives scene loads; reached through `instance()`. It ticks
+/// the run in `Update` (stage streaming, the crash bullet) and `FixedUpdate` (followers,
+/// add-ons, forward motion, energy, firing). Main thread.
+class GameController : public Engine::Behaviour {
+public:
+    using eGameState = Gaming::eGameState;
+
+    /// A gaming property with effects attached to the hero and its region while an add-on
+    /// lasts; the property owns both effect objects and destroys them when the add-on ends.
+    template <class T>
+    class EffectPropertyBase : public GamingPropertyBaseOf<T> {
+    public:
+        /// Destroys the current effects, then keeps the new ones (either may be null).
+        void SetEffect(Engine::GameObject* fx1, Engine::GameObject* fx2) {
+            ClearEffects();
+            mFx1 = fx1;
+            mFx2 = fx2;
+        }
+        /// Destroys the effects and ends the add-on.
+        void ClearAddOn() {
+            ClearEffects();
+            this->ProtectedClearAddOn();
+        }
+
+    protected:
+        void OnAddOnFinish() override { ClearEffects(); }
+
+    private:
+        void ClearEffects() {
+            if (auto* fx = mFx1.Get()) {
+                Engine::Destroy(fx);
+            }
+            mFx1.Reset();
+            if (auto* fx = mFx2.Get()) {
+                Engine::Destroy(fx);
+            }
+            mFx2.Reset();
+        }
+
+        Engine::Ref<Engine::GameObject> mFx1;
+        Engine::Ref<Engine::GameObject> mFx2;
+    };
+
+    /// The general property: its default is read live through a getter.
+    template <class T>
+    class GamingProperty : public EffectPropertyBase<T> {
+    public:
+        void SetDefault(typename GamingPropertyBaseOf<T>::Getter valueGetter) {
+            this->ProtectedSetDefault(T{}, std::move(valueGetter));
+        }
+        void Update(float delta) { this->ProtectedUpdate(delta); }
+        void Set(T value, float duration, std::optional<std::string> icon,
+                 std::optional<std::string> text) {
+            this->ProtectedSet(std::move(value), duration, std::move(icon), std::move(text));
+        }
+    };
+
+    /// The hero's skill: a base skill as default and a timed skill as add-on. Also memoises
+    /// the resource paths of the current skill's bullet and crash bullet.
+    class SkillProperty : public EffectPropertyBase<const Configs::SkillDataItem*> {
+    public:
+        void SetDefault(const Configs::SkillDataItem* skill) {
+            ProtectedSetDefault(skill, nullptr);
+        }
+        void Update(float delta) { ProtectedUpdate(delta); }
+        /// Starts `skill` as the add-on for its `duration`, with its icon and name.
+        void Set(const Configs::SkillDataItem* skill);
+        /// "Bullets/" + the current skill's `bullet`; null when it is null or empty (or when
+        /// there is no skill).
+        const std::optional<std::string>& bullet() const;
+        /// "Bullets/" + the current skill's `crash_bullet`, likewise.
+        const std::optional<std::string>& crash_bullet() const;
+
+    private:
+        mutable std::optional<std::string> mBulletPath;
+        mutable std::optional<std::string> mPrevBullet;
+        mutable std::optional<std::string> mCrashBulletPath;
+        mutable std::optional<std::string> mPrevCrashBullet;
+    };
+
+    static constexpr int32_t MAX_REVIVE_TIMES = 1;
+    /// Units per second² while the hero speeds up in play.
+    static constexpr float ROLE_ACCELERATION = 20.0f;
+    /// Units per second² while the hero slows down in play.
+    static constexpr float ROLE_DECELERATION = 30.0f;
+
+    /// Runs ended with the finish set since the game started (not saved).
+    static inline int32_t finish_count = 0;
+
+    /// The controller, or null before one is created (and after it is destroyed).
+    static GameController* instance() { return s_instance.Get(); }
+    /// Scratch list reused when stage pieces are measured (capacity 32).
+    static std::vector<Engine::Collider*>& cached_colliders();
+
+    GameController();
+
+    // Set on the scene object by the level designer.
+    Engine::Ref<Engine::Camera> m_MainCamera;
+    Engine::Ref<RoleRegion> m_RoleRegion;
+    /// Plays the camera clips "Ready", "ReadyToGame" and "GameWin".
+    Engine::Ref<Engine::Animation> m_CameraAnimation;
+    /// The full-screen touch surface.
+    Engine::Ref<UIController> m_UIController;
+    /// Multiplier on drag deltas.
+    float m_TouchDistanceScaler = 1.f;
+
+    /// Raised when a run starts.
+    Engine::Event<> onGameStart;
+    /// Raised with `win` when a run has ended and its popups are closed, or when a run is
+    /// abandoned (false).
+    Engine::Event<bool> onGameEnd;
+    /// Raised with (item id, amount) when an item is picked up with notification.
+    Engine::Event<int32_t, int32_t> onObjectPick;
+    /// Adds a scene object to the current gate's objects (ignored when null or destroyed);
+    /// stage objects call it for what they spawn.
+    Engine::Delegate<void(Engine::GameObject*)> AddSceneItem;
+
+    eGameState GameState() const { return mGameState; }
+    bool IsPlaying() const { return mGameState == eGameState::Playing; }
+    /// The hero's record; null before a hero is placed. Owned by `GameConfigs`.
+    const Configs::RoleDataItem* CurrentRole() const { return m_currentRole; }
+    /// The hero's world position; the zero vector when there is no hero.
+    Engine::Vector3 RolePosition() const;
+    /// Distance from the start to the goal of the current gate (0 in the endless mode).
+    float GateLength() const { return m_gateLength; }
+    /// Distance run since the start of the gate.
+    float RunDistance() const { return m_runDistance; }
+    float CurrentEnergy() const { return m_currentEnergy; }
+    float MaxEnergy() const { return m_maxEnergy; }
+
+    // The ten gaming properties, for the status bar.
+    GamingPropertyBase& SkillStatus() { return mSkillData; }
+    GamingPropertyBase& BulletStatus() { return mCurrentBullet; }
+    GamingPropertyBase& BulletLifeStatus() { return mCurrentBulletLife; }
+    GamingPropertyBase& BulletSpeedStatus() { return mCurrentBulletSpeed; }
+    GamingPropertyBase& BulletIntervalStatus() { return mCurrentBulletInterval; }
+    GamingPropertyBase& SpeedFactorStatus() { return mSpeedFactor; }
+    GamingPropertyBase& RoleScaleStatus() { return mRoleScale; }
+    GamingPropertyBase& RoleHurtFreeStatus() { return mRoleHurtFree; }
+    GamingPropertyBase& ShieldStatus() { return mShield; }
+    GamingPropertyBase& MagneticStatus() { return mMagnetic; }
+    bool IsMagnetic() const { return mMagnetic.value() != 0; }
+
+    /// Places the hero with this role id, ending a hero trial without handing the player's
+    /// hero back.
+    void SetRole(int32_t id);
+    /// Abandons the run: state `None`, the gate cleared, a hero trial advanced, and
+    /// `onGameEnd(false)`. No reward, no stage report.
+    void StopAndClear();
+    /// Counts one obstacle knocked off the track.
+    static void StrikeObstacle() { ++mFlyCreatrue; }
+
+    /// Sees the name of each step of the run loop as it begins (tests and diagnostics);
+    /// an empty delegate stops it.
+    void SetLoopProbe(Engine::Delegate<void(const char*)> probe) { mLoopProbe = std::move(probe); }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    friend class GameControllerTestAccess;
+
+    void InstallPropertyDefaults();
+    void BuildHelperTriggers();
+    void AddSceneItemInternal(Engine::GameObject* go);
+    void Probe(const char* step) const;
+
+    // The run loop.
+    void FollowCrashBullet();
+    void FireTick(float dt);
+    float TickMove(float deltaTime, float targetSpeed, float acc, float dec);
+
+    // Touch input.
+    void OnTouchDown(Engine::Vector2 pos);
+    void OnTouchDrag(Engine::Vector2 pos, Engine::Vector2 delta);
+
+    // Work of the gates and stage streaming.
+    void FlushEndlessGate(float foresight, bool gen, bool calcGateLen);
+    void ClearGate();
+    // Work of the hero and its steering.
+    void SetRoleInternal(int32_t id);
+    void RoleMove(Engine::Vector2 spDelta);
+    void RoleRun(bool isFast);
+    // Work of the gaming properties.
+    void AddEnergy(float delta);
+    // Work of the bullets.
+    void CreateBulletCache();
+    void ReturnCrashBullet();
+    void FetchCrashBullet(const std::string& path);
+    void MoveCrashBullet();
+    void FireVolley(const std::string& path, Engine::Vector3 spawn, Engine::Vector3 velocity,
+                    float lifetime);
+    // Work of the followers.
+    void RetinuesPursueTick(float deltaTime);
+    void RetinuesFormatTick(float deltaTime);
+    void RetinuesDismissTick(float deltaTime);
+    // Work of the obstacle counter and collector.
+    void AttachObstacleCounter(Engine::GameObject& counter);
+    void AttachObstacleCollector(Engine::GameObject& collector);
+    // Work of the run's end and its report.
+    void StageReportStart();
+    void PlayWin();
+    void ResetRoleTrial();
+    void EndlessFinish();
+    void NormalFailFinish();
+    // Work of the sound manager and the camera animation.
+    void PlayMusic(const char* music);
+    void PlayAudio(const char* sfx, float volume);
+    void CrossFadeCamera(const char* clip, float seconds);
+
+    static inline Engine::Ref<GameController> s_instance;
+    /// Obstacles knocked off the track since the last normal gate was set (not saved).
+    static inline int32_t mFlyCreatrue = 0;
+
+    eGameState mGameState = eGameState::None;
+    /// The normal gate being played; null in the endless mode. Owned by `GameConfigs`.
+    const Configs::GateDataItem* mCurrentGate = nullptr;
+    /// The scene the controller last loaded; null at creation.
+    std::optional<std::string> mCurrentScene;
+    const Configs::RoleDataItem* m_currentRole = nullptr;
+    /// The hero's scene object.
+    Engine::Ref<Engine::GameObject> mRole;
+    /// The hero's base speed, units per second.
+    float mDefaultRoleSpeed = 0.f;
+    /// The current forward speed, units per second; never reset between runs.
+    float mSpeed = 0.f;
+
+    SkillProperty mSkillData;
+    GamingProperty<std::optional<std::string>> mCurrentBullet;
+    GamingProperty<float> mCurrentBulletLife;
+    GamingProperty<float> mCurrentBulletSpeed;
+    GamingProperty<float> mCurrentBulletInterval;
+    GamingProperty<float> mSpeedFactor;
+    GamingProperty<float> mRoleScale;
+    GamingProperty<std::optional<std::string>> mRoleHurtFree;
+    GamingProperty<std::optional<std::string>> mShield;
+    GamingProperty<int32_t> mMagnetic;
+
+    /// Seconds since the last volley.
+    float mBulletTimer = 0.f;
+    /// Path of the crash bullet travelling with the hero; null when none.
+    std::optional<std::string> mCrashBulletPath;
+    /// Everything placed for the current gate; destroyed when the gate is cleared.
+    std::vector<Engine::Ref<Engine::GameObject>> mCurrentGateObjects;
+    /// Items picked up in this run: item id → amount.
+    std::unordered_map<int32_t, int32_t> mPickedObjects;
+    float m_gateLength = 0.f;
+    float m_runDistance = 0.f;
+    float m_currentEnergy = 0.f;
+    float m_maxEnergy = 0.f;
+    /// Revives still allowed in this run.
+    int32_t mReviveLeft = 0;
+    /// The player's own hero while a trial hero is in use.
+    const Configs::RoleDataItem* mCachedRole = nullptr;
+    std::vector<Engine::Vector3> mRetinueMissPos;
+    std::vector<Engine::Vector3> mRetinueFormat;
+    Engine::Delegate<void()> mEndlessFinish;
+    Engine::Delegate<void()> mNormalFailFinish;
+    /// Runs left before a trial hero is handed back.
+    int32_t mTryRoleCount = 0;
+
+    Engine::Delegate<void(const char*)> mLoopProbe;
+};
+
+}  // namespace Quorvel::Tobrivanto::Gaming

@@ -1,0 +1,22 @@
+#include "game/gaming/GamingComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/gaming/GameController.h"
+#include "game/gaming/RoleRegion.h"
+#include "game/gaming/UIController.h"
+
+namespace Quorvel::Tobrivanto::Gaming {
+
+void RegisterGamingComponents() {
+    auto& registry = Engine::ComponentRegistry::Instance();
+    registry.Register<RoleRegion>("RoleRegion")
+        .Field("m_Width", &RoleRegion::m_Width)
+        .Field("m_Length", &RoleRegion::m_Length);
+    registry.Register<UIController>("UIController");
+    registry.Register<GameController>("GameController")
+        .Field("m_RoleRegion", &GameController::m_RoleRegion)
+        .Field("m_UIController", &GameController::m_UIController)
+        .Field("m_TouchDistanceScaler", &GameController::m_TouchDistanceScaler);
+}
+
+}  // namespace Quorvel::Tobrivanto::Gaming
