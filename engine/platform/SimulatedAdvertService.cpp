@@ -53,7 +53,9 @@ double SimulatedAdvertService::SecondsLeft() const {
     }
     const double length = m_showing == Showing::RewardedVideo ? m_settings.videoSeconds
                                                               : m_settings.interstitialSeconds;
-    return std::max(0.0, length - (Clocks::WallSeconds() - m_startedAt));
+    const double left = length - (Clocks::WallSeconds() - m_startedAt);
+    // Many small frame deltas add up a hair short of the length.
+    return left > 1e-6 ? left : 0.0;
 }
 
 bool SimulatedAdvertService::CanClose() const {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/configs/GameLayers.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/UIController.h"
@@ -155,9 +157,20 @@ void GameController::BuildHelperTriggers() {
         return go;
     };
     // A thin sheet one unit below the track counts what falls off it.
-    AttachObstacleCounter(*place("Counter", Engine::Vectors::zero));
+    Engine::GameObject* counter = place("Counter", Engine::Vectors::zero);
+    auto* sheet = counter->AddComponent<Engine::BoxCollider>();
+    sheet->SetIsTrigger(true);
+    sheet->SetCenter(Vector3(0.f, -1.f, 0.f));
+    sheet->SetSize(Vector3(800.f, 0.1f, 800.f));
+    AttachObstacleCounter(*counter);
     // A wall ten units behind the hero removes what the hero has left behind.
-    AttachObstacleCollector(*place("Collector", Vector3(0.f, 0.f, -10.f)));
+    Engine::GameObject* collector = place("Collector", Vector3(0.f, 0.f, -10.f));
+    auto* wall = collector->AddComponent<Engine::BoxCollider>();
+    wall->SetIsTrigger(true);
+    wall->SetCenter(Engine::Vectors::zero);
+    wall->SetSize(Vector3(400.f, 100.f, 0.1f));
+    collector->AddComponent<Engine::Rigidbody>()->SetIsKinematic(true);
+    AttachObstacleCollector(*collector);
 }
 
 void GameController::Update() {

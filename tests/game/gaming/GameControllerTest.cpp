@@ -4,6 +4,8 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/configs/GameLayers.h"
 #include "tests/game/gaming/ControllerFixture.h"
 
@@ -230,6 +232,19 @@ TEST_F(ControllerTest, HelperTriggersHangUnderTheRegionAndEverythingSurvivesScen
     EXPECT_EQ(counter->localPosition(), Engine::Vectors::zero);
     EXPECT_EQ(collector->localPosition(), Engine::Vector3(0.f, 0.f, -10.f));
     EXPECT_EQ(collector->localScale(), Engine::Vectors::one);
+    auto* sheet = counter->gameObject()->GetComponent<Engine::BoxCollider>();
+    auto* wall = collector->gameObject()->GetComponent<Engine::BoxCollider>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_TRUE(sheet->isTrigger() && wall->isTrigger());
+    EXPECT_EQ(sheet->center(), Engine::Vector3(0.f, -1.f, 0.f));
+    EXPECT_EQ(sheet->size(), Engine::Vector3(800.f, 0.1f, 800.f));
+    EXPECT_EQ(wall->center(), Engine::Vectors::zero);
+    EXPECT_EQ(wall->size(), Engine::Vector3(400.f, 100.f, 0.1f));
+    EXPECT_EQ(counter->gameObject()->GetComponent<Engine::Rigidbody>(), nullptr);
+    auto* body = collector->gameObject()->GetComponent<Engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isKinematic());
 
     ASSERT_TRUE(host.runtime().scenes().LoadSceneNow("Other"));
     EXPECT_EQ(GameController::instance(), controller);
