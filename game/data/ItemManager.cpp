@@ -1,0 +1,88 @@
+#include "game/data/ItemManager.h"
+
+#include "engine/core/Errors.h"
+#include "game/data/QuestActions.h"
+#include "game/data/QuestConst.h"
+#include "game/data/UserItemsData.h"
+
+namespace Quorvel::Tobrivanto {
+
+namespace {
+std::unique_ptr<ItemManager>& Instance() {
+    static std::unique_ptr<ItemManager> manager;
+    return manager;
+}
+}  // namespace
+
+ItemManager& ItemManager::instance() {
+    auto& manager = Instance();
+    if (!manager) {
+        manager = std::make_unique<ItemManager>();
+    }
+    return *manager;
+}
+
+void ItemManager::ResetInstance() {
+    Instance().reset();
+}
+
+void ItemManager::Init(IPlayerPreferences* pref) {
+    if (mPref != nullptr) {
+        throw Engine::InvalidOperationError("ItemManager is already initialised");
+    }
+    if (pref == nullptr) {
+        throw Engine::ArgumentError("Value cannot be null. (Parameter 'pref')");
+    }
+    mPref = pref;
+    if (auto stored = mPref->GetJsonObject<UserItemsData>(UserItemsKey)) {
+        for (const UserItemData& item : stored->items) {
+            mItems[item.id] = item.n;
+        }
+    }
+}
+
+int64_t ItemManager::GetItemAmount(int32_t itemId) const {
+    const auto it = mItems.find(itemId);
+    return it != mItems.end() ? it->second : 0;
+}
+
+int64_t ItemManager::AddItem(int32_t itemId, int64_t amount) {
+    const int64_t now = GetItemAmount(itemId) + amount;
+    mItems[itemId] = now;
+    // A listener that fails must not keep the new amount from being saved.
+    mOnItemAmountChanged.RaiseSafely("ItemManager.onItemAmountChanged", itemId, amount);
+    Save();
+    return now;
+}
+
+bool ItemManager::UseItem(int32_t itemId, int64_t amount) {
+    const auto it = mItems.find(itemId);
+    if (it == mItems.end() || it->second < amount) {
+        return false;
+    }
+    const int64_t rest = it->second - amount;
+    if (rest > 0) {
+        it->second = rest;
+    } else {
+        mItems.erase(it);
+    }
+    mOnItemAmountChanged.RaiseSafely("ItemManager.onItemAmountChanged", itemId, -amount);
+    Save();
+    QuestActions::QuestChange(QuestConst::FUC_TYPE_CONSUME_ITEM, amount, itemId);
+    return true;
+}
+
+bool ItemManager::Save() {
+    if (mPref == nullptr) {
+        return false;
+    }
+    UserItemsData data;
+    data.items.reserve(mItems.size());
+    for (const auto& [id, n] : mItems) {
+        data.items.push_back(UserItemData{id, n});
+    }
+    mPref->SetJsonObject(UserItemsKey, data);
+    return mPref->Save();
+}
+
+}  // namespace Quorvel::Tobrivanto

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Quorvel::Tobrivanto {
+
+/// Quest types and the actions quests count (the function types of a quest's condition).
+struct QuestConst {
+    static constexpr int32_t TYPE_WEEK = 1;
+    static constexpr int32_t TYPE_DAY = 2;
+    static constexpr int32_t TYPE_ACHIEVE = 3;
+
+    /// The game was started on a new calendar day (value 1).
+    static constexpr int32_t FUC_TYPE_CONTINUOUS_LOGIN = 11;
+    /// The gate reached (value: current gate id - 1).
+    static constexpr int32_t FUC_TYPE_FINISH_STAGE = 12;
+    /// A gate was won (value 1).
+    static constexpr int32_t FUC_TYPE_SUM_STAGE = 13;
+    static constexpr int32_t FUC_TYPE_WATCH_ADS = 14;
+    static constexpr int32_t FUC_TYPE_REVIVE = 15;
+    static constexpr int32_t FUC_TYPE_SPECIAL_MODE = 16;
+    static constexpr int32_t FUC_TYPE_FAIL = 17;
+    static constexpr int32_t FUC_TYPE_BOOM = 18;
+    static constexpr int32_t FUC_TYPE_FLY_CREATRUE = 19;
+    /// Items were spent (value: the amount; parameter: the item id).
+    static constexpr int32_t FUC_TYPE_CONSUME_ITEM = 20;
+    static constexpr int32_t FUC_TYPE_TURN_TABALE = 21;
+};
+
+}  // namespace Quorvel::Tobrivanto
