@@ -20,9 +20,25 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--audio-out", o.audioOut, "Write what the mixer rendered to this WAV file");
     cli.add_option("--scene", o.scene, "First scene to open")->capture_default_str();
     double fps = 60;
-    cli.add_option("--fps", fps, "Frames per simulated second when headless")
+    cli.add_option("--fps", fps,
+                   "Frames per simulated second when headless; the frame cap in a window "
+                   "without --vsync")
         ->check(CLI::Range(1.0, 1000.0))
         ->capture_default_str();
+    cli.add_option("--width", o.width, "Window width in screen points")
+        ->check(CLI::Range(64, 16384))
+        ->capture_default_str();
+    cli.add_option("--height", o.height, "Window height in screen points")
+        ->check(CLI::Range(64, 16384))
+        ->capture_default_str();
+    cli.add_flag("--fullscreen", o.fullscreen, "Fill the screen (desktop resolution)");
+    cli.add_flag("--vsync", o.vsync, "Pace frames by the display's refresh");
+    cli.add_flag("--gles", o.gles, "Draw through GL ES 3.0 instead of GL 3.3 core");
+    cli.add_option("--screenshot", o.screenshotFile,
+                   "Write the frame at --screenshot-at as a PNG file (also when headless)");
+    cli.add_option("--screenshot-at", o.screenshotAt,
+                   "Simulated seconds before the screenshot is taken (default 0: the first frame)")
+        ->check(CLI::NonNegativeNumber);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -17,7 +17,14 @@ struct AppOptions {
     std::string reportFile;
     std::string audioOut;            // WAV file of everything the mixer rendered
     std::string scene = "Main";
-    double frameDelta = 1.0 / 60.0;  // headless frame length
+    double frameDelta = 1.0 / 60.0;  // headless frame length; the frame cap in a window
+    int width = 405;                 // window size in screen points
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = false;
+    bool gles = false;               // GL ES 3.0 instead of GL 3.3 core
+    std::string screenshotFile;      // empty: no screenshot
+    double screenshotAt = 0.0;       // simulated seconds before the screenshot
 };
 
 /// Parses argv; on --help or a bad flag prints a message and returns the exit code to use.

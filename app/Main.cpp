@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include <SDL2/SDL_filesystem.h>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppOptions.h"
+#include "app/Graphics.h"
 #include "app/Modules.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -94,7 +96,12 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         Engine::Runtime runtime(ro);
-        AddSubsystems(runtime, options);
+        try {
+            AddSubsystems(runtime, options);
+        } catch (const std::runtime_error& e) {
+            std::fprintf(stderr, "tobrivanto: %s\n", e.what());
+            return 4;
+        }
         if (!runtime.scenes().LoadSceneNow(options.scene)) {
             std::fprintf(stderr, "tobrivanto: cannot open scene '%s' (see the log above)\n",
                          options.scene.c_str());
@@ -106,7 +113,12 @@ int main(int argc, char** argv) {
             const auto byTime = static_cast<int64_t>(std::llround(*options.seconds / options.frameDelta));
             frameLimit = frameLimit ? std::min(*frameLimit, byTime) : byTime;
         }
-        auto last = std::chrono::steady_clock::now();
+        using Clock = std::chrono::steady_clock;
+        const auto frameLength = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(options.frameDelta));
+        auto last = Clock::now();
+        auto next = last;
+        bool screenshotPending = !options.screenshotFile.empty();
         for (int64_t frame = 0; !g_stop && !runtime.quitRequested(); ++frame) {
             if (frameLimit && frame >= *frameLimit) {
                 break;
@@ -114,12 +126,29 @@ int main(int argc, char** argv) {
             if (options.headless) {
                 runtime.Step(options.frameDelta);
             } else {
-                // Real time: pace frames at the display rate the window would give.
-                const auto now = std::chrono::steady_clock::now();
+                const auto now = Clock::now();
                 runtime.Step(std::chrono::duration<double>(now - last).count());
                 last = now;
-                std::this_thread::sleep_until(now + std::chrono::duration<double>(options.frameDelta));
+                // With vsync the buffer swap paces the loop; otherwise frames are capped.
+                if (!options.vsync) {
+                    next = std::max(next + frameLength, now);
+                    std::this_thread::sleep_until(next);
+                }
             }
+            if (screenshotPending && Engine::Time::unscaledTime() + 1e-9 >= options.screenshotAt) {
+                screenshotPending = false;
+                std::string error;
+                if (!WriteScreenshot(runtime, options.screenshotFile, error)) {
+                    std::fprintf(stderr, "tobrivanto: no screenshot '%s': %s\n",
+                                 options.screenshotFile.c_str(), error.c_str());
+                    exitCode = 5;
+                }
+            }
+        }
+        if (screenshotPending) {
+            std::fprintf(stderr, "tobrivanto: no screenshot '%s': the run ended before %g s\n",
+                         options.screenshotFile.c_str(), options.screenshotAt);
+            exitCode = 5;
         }
         runtime.NotifyQuit();
         if (!options.audioOut.empty() && !FinishAudioOut(runtime)) {

@@ -3,12 +3,14 @@
 #include <cstdlib>
 
 #include "app/AppOptions.h"
+#include "app/Graphics.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/WebRequestSystem.h"
 #include "engine/platform/PlatformSubsystem.h"
+#include "engine/render/RenderComponents.h"
 #include "game/boot/GameComponents.h"
 
 namespace Tobrivanto::App {
@@ -16,11 +18,14 @@ namespace Tobrivanto::App {
 void RegisterComponentTypes() {
     Engine::RegisterCoreComponents();
     Engine::RegisterAudioComponents();
+    Engine::RegisterRenderComponents();
     Quorvel::Tobrivanto::RegisterGameComponents();
 }
 
 void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {
     (void)options;
+    // First: the window's events start each frame, and the window outlives the renderer.
+    AddPlatformAndRenderer(runtime, options);
     runtime.AddSubsystem(std::make_unique<Engine::WebRequestSystem>());
     runtime.AddSubsystem(std::make_unique<Engine::PlatformSubsystem>());
 

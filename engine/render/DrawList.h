@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/Screen.h"
+
+namespace Engine {
+
+class Camera;
+class Material;
+class Mesh;
+
+/// What a camera does to its viewport before drawing (the values content uses).
+enum class CameraClearFlags {
+    Skybox = 1,      // the sky gradient
+    SolidColor = 2,  // the background colour
+    Depth = 3,       // depth only: draws over the cameras before it
+    Nothing = 4,
+};
+
+/// How fog thickens with distance from the camera (the values content uses).
+enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
+
+/// One draw: a sub-mesh with a material at a model matrix. Pointers are valid for the frame
+/// being drawn only.
+struct DrawItem {
+    const Mesh* mesh = nullptr;
+    uint32_t subMesh = 0;
+    const Material* material = nullptr;
+    Matrix4x4 model{1.f};
+    /// Set by the renderer subsystem: distance to the camera (for sorting) and whether the
+    /// model matrix mirrors (its winding flips).
+    float distance = 0.f;
+    bool mirrored = false;
+};
+
+using DrawList = std::vector<DrawItem>;
+
+/// What a renderer is told about the camera it draws for.
+struct CameraView {
+    const Camera* camera = nullptr;
+    Vector3 position{0.f};
+    Quaternion rotation = kIdentityRotation;
+};
+
+/// The light and fog of a pass.
+struct Environment {
+    bool hasLight = false;
+    Vector3 towardLight{0.f, 1.f, 0.f};  // unit vector from surfaces to the directional light
+    Color lightColor{1.f};               // colour times intensity
+    Color ambient{0.4f, 0.4f, 0.45f, 1.f};
+    bool fog = false;
+    FogMode fogMode = FogMode::Linear;
+    Color fogColor{0.5f, 0.5f, 0.5f, 1.f};
+    float fogStart = 0.f;
+    float fogEnd = 300.f;
+    float fogDensity = 0.01f;
+};
+
+/// Everything a back end needs to draw one camera, already resolved to numbers.
+struct CameraPass {
+    PixelRect viewport;  // in pixels of the logical screen
+    CameraClearFlags clear = CameraClearFlags::Skybox;
+    Color background{0.19f, 0.3f, 0.47f, 1.f};
+    Color skyTop{0.3f, 0.55f, 0.9f, 1.f};
+    Color skyHorizon{0.8f, 0.88f, 0.95f, 1.f};
+    Color skyBottom{0.55f, 0.6f, 0.65f, 1.f};
+    Matrix4x4 view{1.f};
+    Matrix4x4 projection{1.f};
+    Matrix4x4 viewProjection{1.f};
+    Vector3 position{0.f};
+    Environment environment;
+};
+
+}  // namespace Engine

@@ -1,0 +1,529 @@
+// The OpenGL 3.3 core / GL ES 3.0 back end. Frames are drawn into an offscreen framebuffer
+// of the logical screen's size, which is then scaled into the window (letterboxed) and kept
+// for screenshots.
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlFunctions.h"
+#include "engine/render/GlShaders.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+
+namespace Engine {
+
+namespace {
+
+// Resources not drawn for this many frames are released (a dead mesh never draws again).
+constexpr uint64_t kEvictAfterFrames = 600;
+
+struct Program {
+    GLuint id = 0;
+    GLint model = -1, normalMatrix = -1, viewProjection = -1, cameraPosition = -1;
+    GLint fogColor = -1, fogParams = -1, towardLight = -1, lightColor = -1, ambient = -1;
+    GLint color = -1, emission = -1, mainTex = -1;
+    GLint inverseViewProjection = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1;
+    uint64_t passStamp = 0;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    uint64_t version = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct GpuTexture {
+    GLuint id = 0;
+    uint64_t version = 0;
+    uint64_t lastUsed = 0;
+};
+
+class GlBackend final : public RenderBackend {
+public:
+    explicit GlBackend(GlSurface& surface);
+    ~GlBackend() override;
+
+    const char* name() const override { return m_gles ? "gles" : "gl"; }
+    bool drawsPixels() const override { return true; }
+    void BeginFrame(int width, int height) override;
+    void DrawCamera(const CameraPass& pass, std::span<const DrawItem> items) override;
+    void EndFrame() override;
+    bool ReadPixels(Image& out) override;
+
+private:
+    Program Compile(const std::string& name);
+    GLuint CompileStage(GLenum stage, const char* body, const std::string& name);
+    void EnsureFramebuffer(int width, int height);
+    GpuMesh& Upload(const Mesh& mesh);
+    GLuint Upload(const Texture2D& texture);
+    void UsePass(Program& p);
+    void ApplyMaterial(const Material& m, Program& p);
+    void SetState(const Material& m, bool mirrored);
+    void DrawSky(const CameraPass& pass);
+    void Evict();
+    void CheckErrors(const char* where);
+
+    GlSurface& m_surface;
+    Gl::Functions gl;
+    bool m_gles;
+    std::unordered_map<const Shader*, Program> m_programs;
+    Program m_sky;
+    std::unordered_map<uint64_t, GpuMesh> m_meshes;
+    std::unordered_map<uint64_t, GpuTexture> m_textures;
+    GLuint m_fbo = 0, m_colorRb = 0, m_depthRb = 0, m_emptyVao = 0;
+    int m_width = 0, m_height = 0;
+    uint64_t m_frame = 0, m_passStamp = 0;
+    const CameraPass* m_pass = nullptr;
+    bool m_reportedError = false;
+    bool m_hasFrame = false;
+
+    // What the context is set to, so unchanged state is not set again.
+    GLuint m_program = 0;
+    int m_blend = -1, m_depthWrite = -1, m_cull = -1, m_frontFace = -1;
+};
+
+void* Resolve(void* context, const char* name) {
+    return static_cast<GlSurface*>(context)->GetProcAddress(name);
+}
+
+GlBackend::GlBackend(GlSurface& surface) : m_surface(surface), m_gles(surface.gles()) {
+    if (const char* missing = gl.Load(Resolve, &surface)) {
+        throw std::runtime_error(std::string("the GL context lacks ") + missing);
+    }
+    const auto* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
+    Log::Info("rendering with {} on {}", version ? version : "?", renderer ? renderer : "?");
+    for (const Shader* s : Shader::All()) {
+        m_programs[s] = Compile(s->name());
+    }
+    m_sky = Compile("Sky");
+    gl.GenVertexArrays(1, &m_emptyVao);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.CullFace(GL_BACK);
+    CheckErrors("setting up");
+}
+
+GlBackend::~GlBackend() {
+    for (auto& [serial, m] : m_meshes) {
+        gl.DeleteVertexArrays(1, &m.vao);
+        gl.DeleteBuffers(1, &m.vbo);
+        gl.DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [serial, t] : m_textures) {
+        gl.DeleteTextures(1, &t.id);
+    }
+    for (auto& [shader, p] : m_programs) {
+        gl.DeleteProgram(p.id);
+    }
+    gl.DeleteProgram(m_sky.id);
+    gl.DeleteVertexArrays(1, &m_emptyVao);
+    if (m_fbo != 0) {
+        gl.DeleteFramebuffers(1, &m_fbo);
+        gl.DeleteRenderbuffers(1, &m_colorRb);
+        gl.DeleteRenderbuffers(1, &m_depthRb);
+    }
+}
+
+GLuint GlBackend::CompileStage(GLenum stage, const char* body, const std::string& name) {
+    const char* prelude = m_gles ? "#version 300 es\n" : "#version 330 core\n";
+    const char* parts[2] = {prelude, body};
+    const GLuint s = gl.CreateShader(stage);
+    gl.ShaderSource(s, 2, parts, nullptr);
+    gl.CompileShader(s);
+    GLint ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
+        gl.DeleteShader(s);
+        throw std::runtime_error("shader '" + name + "' does not compile: " + log);
+    }
+    return s;
+}
+
+Program GlBackend::Compile(const std::string& name) {
+    const Gl::ShaderSource src = Gl::FindShaderSource(name);
+    if (src.vertex == nullptr) {
+        throw std::runtime_error("no source for shader '" + name + "'");
+    }
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, src.vertex, name);
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, src.fragment, name);
+    Program p;
+    p.id = gl.CreateProgram();
+    gl.AttachShader(p.id, vs);
+    gl.AttachShader(p.id, fs);
+    gl.LinkProgram(p.id);
+    gl.DeleteShader(vs);
+    gl.DeleteShader(fs);
+    GLint ok = 0;
+    gl.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        gl.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        throw std::runtime_error("shader '" + name + "' does not link: " + log);
+    }
+    auto at = [&](const char* u) { return gl.GetUniformLocation(p.id, u); };
+    p.model = at("u_Model");
+    p.normalMatrix = at("u_NormalMatrix");
+    p.viewProjection = at("u_ViewProjection");
+    p.cameraPosition = at("u_CameraPosition");
+    p.fogColor = at("u_FogColor");
+    p.fogParams = at("u_FogParams");
+    p.towardLight = at("u_TowardLight");
+    p.lightColor = at("u_LightColor");
+    p.ambient = at("u_Ambient");
+    p.color = at("_Color");
+    p.emission = at("_EmissionColor");
+    p.mainTex = at("_MainTex");
+    p.inverseViewProjection = at("u_InverseViewProjection");
+    p.skyTop = at("u_SkyTop");
+    p.skyHorizon = at("u_SkyHorizon");
+    p.skyBottom = at("u_SkyBottom");
+    gl.UseProgram(p.id);
+    if (p.mainTex >= 0) {
+        gl.Uniform1i(p.mainTex, 0);
+    }
+    gl.UseProgram(0);
+    return p;
+}
+
+void GlBackend::EnsureFramebuffer(int width, int height) {
+    if (m_fbo != 0 && width == m_width && height == m_height) {
+        return;
+    }
+    if (m_fbo == 0) {
+        gl.GenFramebuffers(1, &m_fbo);
+        gl.GenRenderbuffers(1, &m_colorRb);
+        gl.GenRenderbuffers(1, &m_depthRb);
+    }
+    m_width = width;
+    m_height = height;
+    gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorRb);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, m_depthRb);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRb);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                               m_depthRb);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw std::runtime_error("the offscreen framebuffer is incomplete");
+    }
+    m_hasFrame = false;
+}
+
+void GlBackend::BeginFrame(int width, int height) {
+    ++m_frame;
+    EnsureFramebuffer(width, height);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Viewport(0, 0, width, height);
+    gl.DepthMask(GL_TRUE);
+    m_depthWrite = 1;
+    gl.ClearColor(0.f, 0.f, 0.f, 1.f);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+GpuMesh& GlBackend::Upload(const Mesh& mesh) {
+    GpuMesh& g = m_meshes[mesh.serial()];
+    g.lastUsed = m_frame;
+    if (g.vao != 0 && g.version == mesh.version()) {
+        gl.BindVertexArray(g.vao);
+        return g;
+    }
+    if (g.vao == 0) {
+        gl.GenVertexArrays(1, &g.vao);
+        gl.GenBuffers(1, &g.vbo);
+        gl.GenBuffers(1, &g.ibo);
+    }
+    gl.BindVertexArray(g.vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices().size() * sizeof(Vertex)),
+                  mesh.vertices().data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices().size() * sizeof(uint32_t)),
+                  mesh.indices().data(), GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(Vertex));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           reinterpret_cast<void*>(offsetof(Vertex, color)));
+    g.version = mesh.version();
+    return g;
+}
+
+GLuint GlBackend::Upload(const Texture2D& t) {
+    GpuTexture& g = m_textures[t.serial()];
+    g.lastUsed = m_frame;
+    if (g.id != 0 && g.version == t.version()) {
+        return g.id;
+    }
+    if (g.id == 0) {
+        gl.GenTextures(1, &g.id);
+    }
+    gl.BindTexture(GL_TEXTURE_2D, g.id);
+    // Pictures keep their top row first; GL's first row is the bottom one (v = 0).
+    const size_t stride = size_t(t.width()) * t.bytesPerPixel();
+    std::vector<uint8_t> flipped(t.pixels().size());
+    for (int row = 0; row < t.height(); ++row) {
+        std::memcpy(&flipped[size_t(row) * stride],
+                    &t.pixels()[size_t(t.height() - 1 - row) * stride], stride);
+    }
+    const bool rgba = t.format() == TextureFormat::RGBA32;
+    gl.TexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, t.width(), t.height(), 0,
+                  rgba ? GL_RGBA : GL_RED, GL_UNSIGNED_BYTE, flipped.data());
+    const bool linear = t.filterMode() == FilterMode::Bilinear;
+    if (t.mipmaps()) {
+        gl.GenerateMipmap(GL_TEXTURE_2D);
+    }
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                     t.mipmaps() ? (linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST)
+                                 : (linear ? GL_LINEAR : GL_NEAREST));
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = t.wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    g.version = t.version();
+    return g.id;
+}
+
+void GlBackend::UsePass(Program& p) {
+    if (m_program != p.id) {
+        gl.UseProgram(p.id);
+        m_program = p.id;
+    }
+    if (p.passStamp == m_passStamp) {
+        return;
+    }
+    p.passStamp = m_passStamp;
+    const CameraPass& pass = *m_pass;
+    const Environment& e = pass.environment;
+    gl.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &pass.viewProjection[0][0]);
+    gl.Uniform3fv(p.cameraPosition, 1, &pass.position[0]);
+    gl.Uniform4fv(p.fogColor, 1, &e.fogColor[0]);
+    const Vector4 fog{e.fog ? float(static_cast<int>(e.fogMode)) : 0.f, e.fogStart, e.fogEnd,
+                      e.fogDensity};
+    gl.Uniform4fv(p.fogParams, 1, &fog[0]);
+    const Vector3 toward = e.hasLight ? e.towardLight : Vector3(0.f, 1.f, 0.f);
+    const Vector3 light = e.hasLight ? Vector3(e.lightColor) : Vector3(0.f);
+    gl.Uniform3fv(p.towardLight, 1, &toward[0]);
+    gl.Uniform3fv(p.lightColor, 1, &light[0]);
+    const Vector3 ambient(e.ambient);
+    gl.Uniform3fv(p.ambient, 1, &ambient[0]);
+}
+
+void GlBackend::ApplyMaterial(const Material& m, Program& p) {
+    if (p.color >= 0) {
+        const Color c = m.GetColor("_Color");
+        gl.Uniform4fv(p.color, 1, &c[0]);
+    }
+    if (p.emission >= 0) {
+        const Color c = m.GetColor("_EmissionColor");
+        gl.Uniform4fv(p.emission, 1, &c[0]);
+    }
+    if (p.mainTex >= 0) {
+        auto tex = m.mainTexture();
+        gl.ActiveTexture(GL_TEXTURE0);
+        gl.BindTexture(GL_TEXTURE_2D, Upload(tex ? *tex : *Texture2D::White()));
+    }
+}
+
+void GlBackend::SetState(const Material& m, bool mirrored) {
+    const int blend = static_cast<int>(m.blend());
+    if (blend != m_blend) {
+        m_blend = blend;
+        if (m.blend() == BlendMode::Opaque) {
+            gl.Disable(GL_BLEND);
+        } else {
+            gl.Enable(GL_BLEND);
+            if (m.blend() == BlendMode::Alpha) {
+                gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                     GL_ONE_MINUS_SRC_ALPHA);
+            } else {
+                gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            }
+        }
+    }
+    const int depthWrite = m.transparent() ? 0 : 1;
+    if (depthWrite != m_depthWrite) {
+        m_depthWrite = depthWrite;
+        gl.DepthMask(depthWrite ? GL_TRUE : GL_FALSE);
+    }
+    const int cull = m.cull() == CullMode::Back ? 1 : 0;
+    if (cull != m_cull) {
+        m_cull = cull;
+        cull ? gl.Enable(GL_CULL_FACE) : gl.Disable(GL_CULL_FACE);
+    }
+    // A mirroring model matrix turns counter-clockwise fronts clockwise.
+    const int front = mirrored ? 1 : 0;
+    if (front != m_frontFace) {
+        m_frontFace = front;
+        gl.FrontFace(mirrored ? GL_CW : GL_CCW);
+    }
+}
+
+void GlBackend::DrawSky(const CameraPass& pass) {
+    gl.UseProgram(m_sky.id);
+    m_program = m_sky.id;
+    const Matrix4x4 inv = glm::inverse(pass.viewProjection);
+    gl.UniformMatrix4fv(m_sky.inverseViewProjection, 1, GL_FALSE, &inv[0][0]);
+    gl.Uniform4fv(m_sky.skyTop, 1, &pass.skyTop[0]);
+    gl.Uniform4fv(m_sky.skyHorizon, 1, &pass.skyHorizon[0]);
+    gl.Uniform4fv(m_sky.skyBottom, 1, &pass.skyBottom[0]);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_BLEND);
+    m_blend = static_cast<int>(BlendMode::Opaque);
+    gl.BindVertexArray(m_emptyVao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> items) {
+    ++m_passStamp;
+    m_pass = &pass;
+    const auto x = GLint(pass.viewport.x), y = GLint(pass.viewport.y);
+    const auto w = GLsizei(pass.viewport.width + 0.5f), h = GLsizei(pass.viewport.height + 0.5f);
+    gl.Viewport(x, y, w, h);
+    gl.Scissor(x, y, w, h);
+    gl.Enable(GL_SCISSOR_TEST);
+    gl.DepthMask(GL_TRUE);
+    m_depthWrite = 1;
+    switch (pass.clear) {
+        case CameraClearFlags::SolidColor:
+            gl.ClearColor(pass.background.r, pass.background.g, pass.background.b, 1.f);
+            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Skybox:
+            gl.Clear(GL_DEPTH_BUFFER_BIT);
+            DrawSky(pass);
+            break;
+        case CameraClearFlags::Depth:
+            gl.Clear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    gl.Enable(GL_DEPTH_TEST);
+
+    const Material* material = nullptr;
+    Program* program = nullptr;
+    const Mesh* mesh = nullptr;
+    for (const DrawItem& item : items) {
+        if (item.material != material) {
+            auto it = m_programs.find(&item.material->shader());
+            if (it == m_programs.end()) {
+                continue;
+            }
+            program = &it->second;
+            UsePass(*program);
+            ApplyMaterial(*item.material, *program);
+            material = item.material;
+        }
+        SetState(*item.material, item.mirrored);
+        if (item.mesh != mesh) {
+            Upload(*item.mesh);
+            mesh = item.mesh;
+        }
+        gl.UniformMatrix4fv(program->model, 1, GL_FALSE, &item.model[0][0]);
+        if (program->normalMatrix >= 0) {
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            gl.UniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, &n[0][0]);
+        }
+        const SubMesh& sub = item.mesh->subMeshes()[item.subMesh];
+        gl.DrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
+                        reinterpret_cast<void*>(uintptr_t(sub.indexStart) * sizeof(uint32_t)));
+    }
+    gl.BindVertexArray(0);
+    gl.Disable(GL_SCISSOR_TEST);
+    m_pass = nullptr;
+}
+
+void GlBackend::EndFrame() {
+    m_hasFrame = true;
+    if (m_surface.visible()) {
+        const int dw = m_surface.drawableWidth(), dh = m_surface.drawableHeight();
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+        gl.Viewport(0, 0, dw, dh);
+        gl.ClearColor(0.f, 0.f, 0.f, 1.f);
+        gl.Clear(GL_COLOR_BUFFER_BIT);
+        const PixelRect r =
+            Screen::Letterbox(float(dw), float(dh), float(m_width), float(m_height));
+        gl.BlitFramebuffer(0, 0, m_width, m_height, GLint(r.x), GLint(r.y), GLint(r.x + r.width),
+                           GLint(r.y + r.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        m_surface.SwapBuffers();
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    }
+    if (m_frame % 60 == 0) {
+        Evict();
+    }
+    CheckErrors("drawing a frame");
+}
+
+bool GlBackend::ReadPixels(Image& out) {
+    if (!m_hasFrame || m_fbo == 0) {
+        return false;
+    }
+    out = Image(m_width, m_height);
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    gl.ReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    out.FlipRows();
+    // Blending leaves partial alpha behind; the screen itself is opaque.
+    for (size_t i = 3; i < out.rgba.size(); i += 4) {
+        out.rgba[i] = 255;
+    }
+    CheckErrors("reading pixels");
+    return true;
+}
+
+void GlBackend::Evict() {
+    std::erase_if(m_meshes, [this](auto& kv) {
+        if (m_frame - kv.second.lastUsed <= kEvictAfterFrames) {
+            return false;
+        }
+        gl.DeleteVertexArrays(1, &kv.second.vao);
+        gl.DeleteBuffers(1, &kv.second.vbo);
+        gl.DeleteBuffers(1, &kv.second.ibo);
+        return true;
+    });
+    std::erase_if(m_textures, [this](auto& kv) {
+        if (m_frame - kv.second.lastUsed <= kEvictAfterFrames) {
+            return false;
+        }
+        gl.DeleteTextures(1, &kv.second.id);
+        return true;
+    });
+}
+
+void GlBackend::CheckErrors(const char* where) {
+    const GLenum e = gl.GetError();
+    if (e != GL_NO_ERROR && !m_reportedError) {
+        m_reportedError = true;
+        Log::Error("GL error 0x{:x} while {}", unsigned(e), where);
+    }
+    for (int i = 0; i < 16 && gl.GetError() != GL_NO_ERROR; ++i) {
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeGlBackend(GlSurface& surface) {
+    return std::make_unique<GlBackend>(surface);
+}
+
+}  // namespace Engine

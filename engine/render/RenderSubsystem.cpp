@@ -1,0 +1,232 @@
+#include "engine/render/RenderSubsystem.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+namespace {
+
+uint64_t g_renderedFrames = 0;
+
+bool InMask(uint32_t mask, int layer) {
+    return layer >= 0 && layer < 32 && (mask & (1u << unsigned(layer))) != 0;
+}
+
+nlohmann::json PerFrame(int64_t total, int64_t max, int64_t last, int64_t frames) {
+    const double mean = frames > 0 ? double(total) / double(frames) : 0.0;
+    return {{"mean", std::round(mean * 100.0) / 100.0}, {"max", max}, {"last", last}};
+}
+
+}  // namespace
+
+uint64_t RenderStats::renderedFrames() {
+    return g_renderedFrames;
+}
+
+void RenderStats::CountFrame() {
+    ++g_renderedFrames;
+}
+
+RenderSubsystem::RenderSubsystem(std::unique_ptr<RenderBackend> backend)
+    : m_backend(backend ? std::move(backend) : std::make_unique<NullBackend>()) {
+    RunReport::AddSection("render", [this](nlohmann::json& s) {
+        s["backend"] = m_backend->name();
+        s["frames"] = m_frames;
+        s["staticBatching"] = m_batching;
+        s["drawCallsPerFrame"] =
+            PerFrame(m_totals.drawCalls, m_max.drawCalls, m_last.drawCalls, m_frames);
+        s["trianglesPerFrame"] =
+            PerFrame(m_totals.triangles, m_max.triangles, m_last.triangles, m_frames);
+        s["stateChangesPerFrame"] =
+            PerFrame(m_totals.stateChanges, m_max.stateChanges, m_last.stateChanges, m_frames);
+        s["camerasPerFrame"] = PerFrame(m_totals.cameras, m_max.cameras, m_last.cameras, m_frames);
+    });
+}
+
+RenderSubsystem::~RenderSubsystem() {
+    RunReport::RemoveSection("render");
+}
+
+void RenderSubsystem::SetStaticBatching(bool on) {
+    m_batching = on;
+    if (!on) {
+        m_batcher.Clear();
+    }
+}
+
+void RenderSubsystem::RenderFrame() {
+    const uint64_t frame = RenderStats::renderedFrames() + 1;
+    m_last = {};
+    m_backend->BeginFrame(Screen::width(), Screen::height());
+
+    if (m_batching) {
+        m_batcher.Update(Renderer::All(), frame);
+    }
+    Environment env = RenderSettings::Current();
+    if (const Light* light = Light::Brightest()) {
+        env.hasLight = true;
+        env.towardLight = -light->transform()->forward();
+        env.lightColor = light->color() * light->intensity();
+        env.lightColor.a = 1.f;
+    }
+    std::vector<Camera*> cameras = Camera::allCameras();
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    for (const Camera* camera : cameras) {
+        DrawCamera(*camera, env, frame);
+    }
+    m_backend->EndFrame();
+    RenderStats::CountFrame();
+
+    ++m_frames;
+    m_totals += m_last;
+    m_max.drawCalls = std::max(m_max.drawCalls, m_last.drawCalls);
+    m_max.triangles = std::max(m_max.triangles, m_last.triangles);
+    m_max.stateChanges = std::max(m_max.stateChanges, m_last.stateChanges);
+    m_max.cameras = std::max(m_max.cameras, m_last.cameras);
+    m_max.renderersVisible = std::max(m_max.renderersVisible, m_last.renderersVisible);
+    m_max.renderersCulled = std::max(m_max.renderersCulled, m_last.renderersCulled);
+    m_max.batches = std::max(m_max.batches, m_last.batches);
+}
+
+void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, uint64_t frame) {
+    CameraPass pass = camera.MakePass();
+    pass.environment = env;
+    if (pass.viewport.width <= 0.f || pass.viewport.height <= 0.f) {
+        return;
+    }
+    ++m_last.cameras;
+    const Frustum frustum(pass.viewProjection);
+    const uint32_t mask = camera.cullingMask();
+    CameraView view{&camera, pass.position, camera.transform()->rotation()};
+
+    m_items.clear();
+    auto placeNew = [&](size_t from, const Vector3& centre) {
+        const float d = glm::distance(centre, pass.position);
+        for (size_t i = from; i < m_items.size(); ++i) {
+            m_items[i].distance = d;
+            m_items[i].mirrored = glm::determinant(glm::mat3(m_items[i].model)) < 0.f;
+        }
+    };
+
+    if (m_batching) {
+        for (const StaticBatcher::Batch* b : m_batcher.batches()) {
+            if (!InMask(mask, b->layer)) {
+                continue;
+            }
+            if (!frustum.Intersects(b->bounds)) {
+                m_last.renderersCulled += int64_t(b->members.size());
+                continue;
+            }
+            DrawItem item;
+            item.mesh = b->mesh.get();
+            item.material = b->material.get();
+            m_items.push_back(item);
+            placeNew(m_items.size() - 1, b->bounds.center);
+            ++m_last.batches;
+            m_last.renderersVisible += int64_t(b->members.size());
+            for (Renderer* r : b->members) {
+                r->m_visibleFrame = frame;
+            }
+        }
+    }
+    for (Renderer* r : Renderer::All()) {
+        if (!InMask(mask, r->gameObject()->layer()) ||
+            (m_batching && m_batcher.IsBatched(*r, frame))) {
+            continue;
+        }
+        const Bounds b = r->bounds();
+        if (!frustum.Intersects(b)) {
+            ++m_last.renderersCulled;
+            continue;
+        }
+        const size_t from = m_items.size();
+        r->CollectDraws(view, m_items);
+        placeNew(from, b.center);
+        ++m_last.renderersVisible;
+        r->m_visibleFrame = frame;
+    }
+    for (const BlobShadow* s : BlobShadow::All()) {
+        if (!InMask(mask, s->gameObject()->layer())) {
+            continue;
+        }
+        const Bounds b = s->bounds();
+        if (!frustum.Intersects(b)) {
+            continue;
+        }
+        const size_t from = m_items.size();
+        s->CollectDraws(m_items);
+        placeNew(from, b.center);
+    }
+
+    // Opaque draws grouped by state (and near ones first within a group); transparent ones
+    // after them from far to near.
+    m_order.resize(m_items.size());
+    for (uint32_t i = 0; i < m_order.size(); ++i) {
+        m_order[i] = i;
+    }
+    std::stable_sort(m_order.begin(), m_order.end(), [this](uint32_t ia, uint32_t ib) {
+        const DrawItem& a = m_items[ia];
+        const DrawItem& b = m_items[ib];
+        const Material& ma = *a.material;
+        const Material& mb = *b.material;
+        if (ma.renderQueue() != mb.renderQueue()) {
+            return ma.renderQueue() < mb.renderQueue();
+        }
+        const bool ta = ma.transparent(), tb = mb.transparent();
+        if (ta != tb) {
+            return !ta;
+        }
+        if (ta) {
+            if (a.distance != b.distance) {
+                return a.distance > b.distance;
+            }
+            return ma.serial() < mb.serial();
+        }
+        if (&ma.shader() != &mb.shader()) {
+            return ma.shader().name() < mb.shader().name();
+        }
+        if (ma.serial() != mb.serial()) {
+            return ma.serial() < mb.serial();
+        }
+        if (a.mesh->serial() != b.mesh->serial()) {
+            return a.mesh->serial() < b.mesh->serial();
+        }
+        return a.distance < b.distance;
+    });
+    m_sorted.clear();
+    const Shader* shader = nullptr;
+    const Material* material = nullptr;
+    const Mesh* mesh = nullptr;
+    for (uint32_t i : m_order) {
+        const DrawItem& item = m_items[i];
+        if (item.subMesh >= item.mesh->subMeshes().size()) {
+            continue;
+        }
+        m_sorted.push_back(item);
+        m_last.drawCalls += 1;
+        m_last.triangles += int64_t(item.mesh->triangleCount(item.subMesh));
+        m_last.stateChanges += (&item.material->shader() != shader) + (item.material != material) +
+                               (item.mesh != mesh);
+        shader = &item.material->shader();
+        material = item.material;
+        mesh = item.mesh;
+    }
+    m_backend->DrawCamera(pass, m_sorted);
+}
+
+}  // namespace Engine

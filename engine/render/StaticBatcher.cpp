@@ -1,0 +1,146 @@
+#include "engine/render/StaticBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Renderer.h"
+
+namespace Engine {
+
+size_t StaticBatcher::KeyHash::operator()(const Key& k) const {
+    size_t h = std::hash<uint64_t>()(k.material);
+    for (int v : {k.layer, k.cx, k.cy, k.cz}) {
+        h ^= std::hash<int>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
+    return h;
+}
+
+bool StaticBatcher::IsBatched(const Renderer& r, uint64_t frame) const {
+    return r.m_batchedFrame == frame;
+}
+
+void StaticBatcher::Clear() {
+    m_entries.clear();
+    m_order.clear();
+}
+
+void StaticBatcher::Update(const std::vector<Renderer*>& renderers, uint64_t frame) {
+    m_rebuilt = 0;
+    for (auto& [key, e] : m_entries) {
+        e->batch.members.clear();
+    }
+    for (Renderer* r : renderers) {
+        if (!r->isStatic()) {
+            continue;
+        }
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        if (!r->BatchableMesh(mesh, material)) {
+            continue;
+        }
+        const Vector3 c = r->bounds().center / kCellSize;
+        const Key key{material->serial(), r->gameObject()->layer(), int(std::floor(c.x)),
+                      int(std::floor(c.y)), int(std::floor(c.z))};
+        auto& slot = m_entries[key];
+        if (!slot) {
+            slot = std::make_unique<Entry>();
+            slot->batch.material = r->sharedMaterials()[0];
+            slot->batch.layer = key.layer;
+            slot->created = m_nextCreated++;
+        }
+        Entry& e = *slot;
+        Member& m = e.members[r->GetInstanceID()];
+        const uint64_t tv = r->transform()->changeVersion();
+        if (m.seen == 0 || m.transformVersion != tv || m.meshSerial != mesh->serial() ||
+            m.meshVersion != mesh->version()) {
+            e.dirty = true;
+            m.transformVersion = tv;
+            m.meshSerial = mesh->serial();
+            m.meshVersion = mesh->version();
+        }
+        m.seen = frame;
+        e.batch.members.push_back(r);
+        r->m_batchedFrame = frame;
+    }
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        Entry& e = *it->second;
+        const size_t before = e.members.size();
+        std::erase_if(e.members, [frame](const auto& kv) { return kv.second.seen != frame; });
+        if (e.members.size() != before) {
+            e.dirty = true;
+        }
+        if (e.members.empty()) {
+            it = m_entries.erase(it);
+            continue;
+        }
+        if (e.dirty) {
+            Rebuild(e);
+            ++m_rebuilt;
+        }
+        ++it;
+    }
+    m_order.clear();
+    std::vector<Entry*> entries;
+    for (auto& [key, e] : m_entries) {
+        entries.push_back(e.get());
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry* a, const Entry* b) { return a->created < b->created; });
+    for (Entry* e : entries) {
+        m_order.push_back(&e->batch);
+    }
+}
+
+void StaticBatcher::Rebuild(Entry& e) {
+    // Members in hierarchy-independent but stable order: by instance id.
+    std::sort(e.batch.members.begin(), e.batch.members.end(),
+              [](const Renderer* a, const Renderer* b) {
+                  return a->GetInstanceID() < b->GetInstanceID();
+              });
+    size_t vertexCount = 0, indexCount = 0;
+    for (const Renderer* r : e.batch.members) {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        r->BatchableMesh(mesh, material);
+        vertexCount += mesh->vertices().size();
+        indexCount += mesh->indices().size();
+    }
+    std::vector<Vertex> vertices;
+    std::vector<uint32_t> indices;
+    vertices.reserve(vertexCount);
+    indices.reserve(indexCount);
+    for (const Renderer* r : e.batch.members) {
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        r->BatchableMesh(mesh, material);
+        const Matrix4x4& m = r->transform()->localToWorldMatrix();
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
+        const bool flips = glm::determinant(glm::mat3(m)) < 0.f;
+        const uint32_t base = static_cast<uint32_t>(vertices.size());
+        for (Vertex v : mesh->vertices()) {
+            v.position = Vector3(m * Vector4(v.position, 1.f));
+            const Vector3 n = normalMatrix * v.normal;
+            const float len = glm::length(n);
+            v.normal = len > 0.f ? n / len : v.normal;
+            vertices.push_back(v);
+        }
+        const auto& src = mesh->indices();
+        for (size_t i = 0; i + 2 < src.size(); i += 3) {
+            indices.push_back(base + src[i]);
+            indices.push_back(base + (flips ? src[i + 2] : src[i + 1]));
+            indices.push_back(base + (flips ? src[i + 1] : src[i + 2]));
+        }
+    }
+    if (!e.batch.mesh) {
+        e.batch.mesh = std::make_shared<Mesh>("Static batch");
+    }
+    e.batch.mesh->SetData(std::move(vertices), std::move(indices));
+    e.batch.bounds = e.batch.mesh->bounds();
+    e.dirty = false;
+}
+
+}  // namespace Engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace Engine {
+
+class Material;
+class Mesh;
+class Renderer;
+
+/// Merges static renderers that share a material and a layer into one mesh in world space
+/// per cell of 32 m, so a stage's floors and rails take a few draws. A batch is rebuilt when
+/// one of its members moves, changes mesh or material, or leaves; a cell keeps culling
+/// useful along the track.
+class StaticBatcher {
+public:
+    static constexpr float kCellSize = 32.f;
+
+    struct Batch {
+        std::shared_ptr<Material> material;
+        int layer = 0;
+        std::shared_ptr<Mesh> mesh;
+        Bounds bounds;
+        std::vector<Renderer*> members;  // valid during the frame of the last `Update`
+    };
+
+    /// Sorts this frame's static renderers into batches; afterwards `IsBatched` tells which
+    /// renderers the batches draw.
+    void Update(const std::vector<Renderer*>& renderers, uint64_t frame);
+    bool IsBatched(const Renderer& r, uint64_t frame) const;
+    /// The batches after the last `Update`, in a stable order.
+    const std::vector<Batch*>& batches() const { return m_order; }
+    /// Batches rebuilt by the last `Update` (a measure of churn).
+    int rebuilt() const { return m_rebuilt; }
+    void Clear();
+
+private:
+    struct Key {
+        uint64_t material;
+        int layer;
+        int cx, cy, cz;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Member {
+        uint64_t transformVersion = 0;
+        uint64_t meshSerial = 0;
+        uint64_t meshVersion = 0;
+        uint64_t seen = 0;
+    };
+    struct Entry {
+        Batch batch;
+        std::unordered_map<uint64_t, Member> members;  // by instance id
+        bool dirty = true;
+        uint64_t created = 0;
+    };
+    void Rebuild(Entry& e);
+
+    std::unordered_map<Key, std::unique_ptr<Entry>, KeyHash> m_entries;
+    std::vector<Batch*> m_order;
+    uint64_t m_nextCreated = 0;
+    int m_rebuilt = 0;
+};
+
+}  // namespace Engine
