@@ -11,6 +11,9 @@
 #include "engine/platform/PublisherUtility.h"
 #include "game/boot/SimpleUILoader.h"
 #include "game/configs/GameConfigs.h"
+#include "game/data/ItemManager.h"
+#include "game/data/LocalPlayerPreferences.h"
+#include "game/data/UserDataManager.h"
 #include "game/gaming/GameController.h"
 
 namespace Quorvel::Tobrivanto {
@@ -124,14 +127,23 @@ void GameMain::InitSoundManager() {
 }
 
 void GameMain::InitPlayerData() {
-    // One store shared by the three managers, the quest manager first.
-    Engine::Log::Info("GameMain: QuestManager.Init");
+    // One store shared by the three managers, the quest manager first; it holds no state of
+    // its own and lives as long as the process, so the managers may keep it.
+    static LocalPlayerPreferences prefs;
+    InitQuestManager(prefs);
+    ItemManager::instance().Init(&prefs);
     Engine::Log::Info("GameMain: ItemManager.Init");
+    UserDataManager::instance().Init(&prefs);
     Engine::Log::Info("GameMain: UserDataManager.Init");
 }
 
+void GameMain::InitQuestManager(IPlayerPreferences& prefs) {
+    (void)prefs;
+    Engine::Log::Info("GameMain: QuestManager.Init");
+}
+
 int32_t GameMain::SavedHeroId() const {
-    return 0;
+    return UserDataManager::instance().mLocalHeroData.mUsedHeroId;
 }
 
 void GameMain::RegisterIdleTimer() {

@@ -15,6 +15,7 @@ class GameObject;
 
 namespace Quorvel::Tobrivanto {
 
+class IPlayerPreferences;
 class SimpleUILoader;
 
 /// The boot component on an object of the first scene. When its object is created it checks
@@ -59,6 +60,7 @@ private:
     void InitAds();
     void InitSoundManager();
     void InitPlayerData();
+    void InitQuestManager(IPlayerPreferences& prefs);
     int32_t SavedHeroId() const;
     void RegisterIdleTimer();
 

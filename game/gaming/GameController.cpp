@@ -5,6 +5,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/configs/GameLayers.h"
+#include "game/data/UserDataManager.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/UIController.h"
 
@@ -79,6 +80,8 @@ void GameController::Awake() {
         Engine::Delegate<void(Engine::GameObject*)>(this, &GameController::AddSceneItemInternal);
     mEndlessFinish = Engine::Delegate<void()>(this, &GameController::EndlessFinish);
     mNormalFailFinish = Engine::Delegate<void()>(this, &GameController::NormalFailFinish);
+    // Choosing a hero in the hero window places it on the track through the controller.
+    UserDataManager::instance().SetRoleSwitcher({this, &GameController::SetRole});
 }
 
 void GameController::OnDestroy() {
@@ -89,6 +92,7 @@ void GameController::OnDestroy() {
     }
     if (s_instance.Get() == this) {
         s_instance.Reset();
+        UserDataManager::instance().SetRoleSwitcher({});
     }
 }
 
