@@ -140,8 +140,11 @@ private:
     }
 
     AudioMixerGroup* GroupAt(const std::string& subPath) const {
-        const std::string full =
-            m_mixer.m_groups.front()->path() + (subPath.empty() ? "" : "/" + subPath);
+        std::string full = m_mixer.m_groups.front()->path();
+        if (!subPath.empty()) {
+            full += '/';
+            full += subPath;
+        }
         for (const auto& g : m_mixer.m_groups) {
             if (g->path() == full) {
                 return g.get();
@@ -244,8 +247,11 @@ std::vector<std::shared_ptr<AudioMixerGroup>> AudioMixer::FindMatchingGroups(
 }
 
 std::shared_ptr<AudioMixerGroup> AudioMixer::FindGroup(std::string_view path) {
-    const std::string full =
-        m_groups.front()->path() + (path.empty() ? std::string() : "/" + std::string(path));
+    std::string full = m_groups.front()->path();
+    if (!path.empty()) {
+        full += '/';
+        full.append(path);
+    }
     for (const auto& g : m_groups) {
         if (g->path() == full) {
             return std::shared_ptr<AudioMixerGroup>(shared_from_this(), g.get());

@@ -218,7 +218,7 @@ void AudioRenderer::MixVoice(Voice& v, float* mix, size_t frames) {
         }
         const auto i1 = static_cast<int64_t>(v.pos);
         const float f = float(v.pos - double(i1));
-        float s[2];
+        float s[2] = {0.f, 0.f};
         for (int c = 0; c < ch; ++c) {
             if (f == 0.f) {
                 s[c] = at(i1, c);

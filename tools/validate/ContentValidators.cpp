@@ -4,6 +4,8 @@
 #include <set>
 
 #include "app/Modules.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Prefab.h"
@@ -43,11 +45,49 @@ void CheckConfigTable(const std::string& file) {
     Quorvel::Tobrivanto::GameConfigs::ValidateTable(WithoutExtension(file), *text);
 }
 
+// A sound decodes through the engine's own readers (WAV or Ogg Vorbis, mono or stereo).
+void CheckAudioClip(const std::string& file) {
+    auto bytes = Engine::FileSystem::ReadAsset(file);
+    if (!bytes) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    if (Engine::AudioClip::Decode(*bytes, file, 0)->samples() == 0) {
+        throw Engine::ContentError(file, "", "", "holds no audio");
+    }
+}
+
+// A mixer's group tree and exposed parameters; the master mixer also has what the sound
+// manager routes into and sets.
+void CheckAudioMixer(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    auto mixer = Engine::AudioMixer::Parse(*text, WithoutExtension(file));
+    if (file != "Sound/MasterMixer.json") {
+        return;
+    }
+    for (const char* group : {"Music", "Sound", "Sound/Pitch", "Sound/Voice"}) {
+        if (!mixer->FindGroup(group)) {
+            throw Engine::ContentError(file, group, "", "the sound manager needs this group");
+        }
+    }
+    for (const char* name : {"Volume_Music", "Volume_Sound", "Fx_Pitch"}) {
+        float value = 0.f;
+        if (!mixer->GetFloat(name, value)) {
+            throw Engine::ContentError(file, "exposed", name, "the sound manager sets this parameter");
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ContentKind> AllContentKinds() {
     return {
         {"scene", "Scenes", ".json", CheckScene},
+        {"audio mixer", "Sound", "Mixer.json", CheckAudioMixer},
+        {"audio clip", "Sound", ".wav", CheckAudioClip},
+        {"audio clip", "Sound", ".ogg", CheckAudioClip},
         {"configuration table", "Configs", ".json", CheckConfigTable},
     };
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -209,6 +210,38 @@ TEST(AudioClipTest, LoadsByResourcePathResampledToTheOutputRate) {
     EXPECT_FALSE(Resources::Load<AudioClip>("Sound/Sfx/missing"));
     EXPECT_FALSE(Resources::Load<AudioClip>("Sound/Sfx/broken"));
     EXPECT_TRUE(Log::CapturedContains("Sound/Sfx/broken.wav", LogLevel::Error));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AudioContentTest, TheMusicDecodesFromOggAndLoopsWithoutASeam) {
+    Resources::ClearCache();
+    auto music = Resources::Load<AudioClip>("Sound/BGM/despacito_piano_listen");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->sourceFrequency(), 22050);
+    EXPECT_EQ(music->frequency(), 48000);
+    EXPECT_NEAR(music->length(), 407040.0 / 22050.0, 1e-3);
+    // The step from the last sample back to the first is an ordinary step of the music.
+    const float* s = music->data();
+    const size_t n = music->samples();
+    std::vector<float> steps;
+    for (size_t i = 1; i < n; ++i) {
+        steps.push_back(std::abs(s[i] - s[i - 1]));
+    }
+    std::sort(steps.begin(), steps.end());
+    EXPECT_LT(std::abs(s[0] - s[n - 1]), steps[steps.size() * 9 / 10]);
+}
+
+TEST(AudioContentTest, TheEffectsTheGameNamesExist) {
+    for (const char* path :
+         {"Sound/Sfx/shoot", "Sound/Sfx/normal_hit", "Sound/Sfx/rigidbody_hit"}) {
+        auto clip = Resources::Load<AudioClip>(path);
+        ASSERT_TRUE(clip) << path;
+        EXPECT_GT(clip->length(), 0.05f) << path;
+        EXPECT_LT(clip->length(), 1.f) << path;
+    }
 }
 
 }  // namespace
