@@ -171,6 +171,52 @@ void AudioRenderer::Apply(AudioCommand& c) {
     }
 }
 
+namespace {
+
+// One sample of channel c at frame k: wrapped for a loop, silence beyond the ends of a
+// one-shot (so interpolation near the ends reads what really comes next).
+float SampleAt(const float* d, int64_t n, int ch, bool loop, int64_t k, int c) {
+    if (k >= 0 && k < n) {
+        return d[k * ch + c];
+    }
+    if (!loop) {
+        return 0.f;
+    }
+    k %= n;
+    if (k < 0) {
+        k += n;
+    }
+    return d[k * ch + c];
+}
+
+// Catmull-Rom through the four samples around position i1 + f (0 <= f < 1) of each channel.
+template <int CH>
+void Interpolate(const float* d, int64_t n, bool loop, int64_t i1, float f, float (&s)[2]) {
+    float x[4][CH];
+    if (i1 >= 1 && i1 + 2 < n) {
+        const float* p = d + (i1 - 1) * CH;
+        for (int k = 0; k < 4; ++k) {
+            for (int c = 0; c < CH; ++c) {
+                x[k][c] = p[k * CH + c];
+            }
+        }
+    } else {
+        for (int k = 0; k < 4; ++k) {
+            for (int c = 0; c < CH; ++c) {
+                x[k][c] = SampleAt(d, n, CH, loop, i1 - 1 + k, c);
+            }
+        }
+    }
+    for (int c = 0; c < CH; ++c) {
+        const float c1 = 0.5f * (x[2][c] - x[0][c]);
+        const float c2 = x[0][c] - 2.5f * x[1][c] + 2.f * x[2][c] - 0.5f * x[3][c];
+        const float c3 = 0.5f * (x[3][c] - x[0][c]) + 1.5f * (x[1][c] - x[2][c]);
+        s[c] = ((c3 * f + c2) * f + c1) * f + x[1][c];
+    }
+}
+
+}  // namespace
+
 void AudioRenderer::MixVoice(Voice& v, float* mix, size_t frames) {
     if (v.phase == Voice::Phase::Paused) {
         return;
@@ -181,69 +227,65 @@ void AudioRenderer::MixVoice(Voice& v, float* mix, size_t frames) {
         v.delay -= int64_t(skip);
         i = skip;
     }
+    // The voice's state in locals: the output buffer could otherwise alias it, and every
+    // sample would reload it.
     const float* d = v.data;
     const int64_t n = v.frames;
-    const int ch = v.channels;
-    // One sample of channel c at frame k, with the clip's neighbours for interpolation:
-    // wrapped for a loop, silence beyond the ends of a one-shot.
-    auto at = [&](int64_t k, int c) -> float {
-        if (k >= 0 && k < n) {
-            return d[k * ch + c];
-        }
-        if (!v.loop) {
-            return 0.f;
-        }
-        k %= n;
-        if (k < 0) {
-            k += n;
-        }
-        return d[k * ch + c];
-    };
-    for (; i < frames; ++i) {
-        if (v.rampLeft > 0) {
-            v.gainL += v.dL;
-            v.gainR += v.dR;
-            if (--v.rampLeft == 0) {
-                v.gainL = v.targetL;
-                v.gainR = v.targetR;
-                if (v.phase == Voice::Phase::Pausing) {
-                    v.phase = Voice::Phase::Paused;
-                    return;
-                }
-                if (v.phase == Voice::Phase::Stopping) {
-                    Retire(v, false);
-                    return;
+    const bool loop = v.loop;
+    const double step = v.step;
+    const float dL = v.dL, dR = v.dR;
+    double pos = v.pos;
+    float gainL = v.gainL, gainR = v.gainR;
+    int rampLeft = v.rampLeft;
+    auto run = [&]<int CH>() -> bool {
+        for (; i < frames; ++i) {
+            if (rampLeft > 0) {
+                gainL += dL;
+                gainR += dR;
+                if (--rampLeft == 0) {
+                    gainL = v.targetL;
+                    gainR = v.targetR;
+                    if (v.phase == Voice::Phase::Pausing || v.phase == Voice::Phase::Stopping) {
+                        return false;  // faded out
+                    }
                 }
             }
-        }
-        const auto i1 = static_cast<int64_t>(v.pos);
-        const float f = float(v.pos - double(i1));
-        float s[2] = {0.f, 0.f};
-        for (int c = 0; c < ch; ++c) {
+            const auto i1 = static_cast<int64_t>(pos);
+            const float f = float(pos - double(i1));
+            float s[2];
             if (f == 0.f) {
-                s[c] = at(i1, c);
-                continue;
+                for (int c = 0; c < CH; ++c) {
+                    s[c] = d[i1 * CH + c];
+                }
+            } else {
+                Interpolate<CH>(d, n, loop, i1, f, s);
             }
-            // Catmull-Rom through the four nearest samples.
-            const float x0 = at(i1 - 1, c), x1 = at(i1, c), x2 = at(i1 + 1, c), x3 = at(i1 + 2, c);
-            const float c1 = 0.5f * (x2 - x0);
-            const float c2 = x0 - 2.5f * x1 + 2.f * x2 - 0.5f * x3;
-            const float c3 = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
-            s[c] = ((c3 * f + c2) * f + c1) * f + x1;
-        }
-        const float left = s[0];
-        const float right = ch == 2 ? s[1] : s[0];
-        mix[2 * i] += left * v.gainL;
-        mix[2 * i + 1] += right * v.gainR;
-        v.pos += v.step;
-        if (v.pos >= double(n)) {
-            if (!v.loop) {
-                v.pos = double(n);
-                Retire(v, false);
-                return;
+            mix[2 * i] += s[0] * gainL;
+            mix[2 * i + 1] += s[CH - 1] * gainR;
+            pos += step;
+            if (pos >= double(n)) {
+                if (!loop) {
+                    pos = double(n);
+                    return false;  // played through
+                }
+                pos = std::fmod(pos, double(n));
             }
-            v.pos = std::fmod(v.pos, double(n));
         }
+        return true;
+    };
+    const bool sounding =
+        v.channels == 2 ? run.template operator()<2>() : run.template operator()<1>();
+    v.pos = pos;
+    v.gainL = gainL;
+    v.gainR = gainR;
+    v.rampLeft = rampLeft;
+    if (sounding) {
+        return;
+    }
+    if (v.phase == Voice::Phase::Pausing) {
+        v.phase = Voice::Phase::Paused;
+    } else {
+        Retire(v, false);
     }
 }
 
