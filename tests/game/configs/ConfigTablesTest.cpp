@@ -111,7 +111,8 @@ TEST(ConfigTablesTest, PackedColoursReadEachByteOverTwoHundredFiftyFive) {
         "theme_color_1": 4278190208, "theme_emission_1": -16777088,
         "theme_color_2": 16711935, "theme_emission_2": 0,
         "gate_icon_type": 0, "gate_tip": "", "unlock": "", "stages": []}])";
-    const GateDataItem& gate = *GateData::Parse(text, "Configs/GateData").Get(1);
+    const GateData table = GateData::Parse(text, "Configs/GateData");
+    const GateDataItem& gate = *table.Get(1);
     const Engine::Color expected{1.f, 0.f, 0.f, 128.f / 255.f};
     // The unsigned and the signed reading of 0xFF000080 are the same colour.
     EXPECT_EQ(gate.theme_color_1(), expected);
