@@ -8,6 +8,8 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/net/WebRequestSystem.h"
 #include "engine/platform/PlatformSubsystem.h"
 #include "engine/render/RenderComponents.h"
@@ -17,6 +19,7 @@ namespace Tobrivanto::App {
 
 void RegisterComponentTypes() {
     Engine::RegisterCoreComponents();
+    Engine::RegisterPhysicsComponents();
     Engine::RegisterAudioComponents();
     Engine::RegisterRenderComponents();
     Quorvel::Tobrivanto::RegisterGameComponents();
@@ -26,6 +29,8 @@ void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {
     (void)options;
     // First: the window's events start each frame, and the window outlives the renderer.
     AddPlatformAndRenderer(runtime, options);
+    // Physics before any content: colliders register with it as they are enabled.
+    runtime.AddSubsystem(std::make_unique<Engine::PhysicsWorld>());
     runtime.AddSubsystem(std::make_unique<Engine::WebRequestSystem>());
     runtime.AddSubsystem(std::make_unique<Engine::PlatformSubsystem>());
 

@@ -9,6 +9,11 @@ namespace Engine {
 
 namespace {
 
+// A pair that touches stays touching while its surfaces are this close (units); it begins
+// touching only when they overlap or push. Without the margin a body resting against another
+// flickers in and out of contact and reports a new collision every few steps.
+constexpr float kContactOffset = 0.01f;
+
 uint64_t KeyOf(const ColliderSlot* a, const ColliderSlot* b) {
     return (uint64_t(a->seq) << 32) | b->seq;
 }
@@ -78,7 +83,8 @@ void PhysicsWorld::Impl::CollectContacts() {
         for (int j = 0, np = m->getNumContacts(); j < np; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             // Continuous detection's points never overlap: an impulse is what says they met.
-            if (pt.getDistance() > 0.f && pt.getAppliedImpulse() <= 0.f) {
+            const bool firm = pt.getDistance() <= 0.f || pt.getAppliedImpulse() > 0.f;
+            if (!firm && pt.getDistance() > kContactOffset) {
                 continue;
             }
             ColliderSlot* s0 = SlotOf(m->getBody0(), pt.m_index0);
@@ -90,7 +96,7 @@ void PhysicsWorld::Impl::CollectContacts() {
             const bool swapped = s1->seq < s0->seq;
             ColliderSlot* a = swapped ? s1 : s0;
             ColliderSlot* b = swapped ? s0 : s1;
-            entries.push_back({KeyOf(a, b), a, b, i, j, swapped});
+            entries.push_back({KeyOf(a, b), a, b, i, j, swapped, firm});
         }
     }
     SweepFastBodies();
@@ -126,7 +132,8 @@ void PhysicsWorld::Impl::SweepFastBodies() {
                 const bool swapped = target->seq < s->seq;
                 ColliderSlot* a = swapped ? target : s;
                 ColliderSlot* other = swapped ? s : target;
-                entries.push_back({KeyOf(a, other), a, other, -1, int(sweepHits.size()), swapped});
+                entries.push_back(
+                    {KeyOf(a, other), a, other, -1, int(sweepHits.size()), swapped, true});
                 sweepHits.push_back(hit);
             }
         }
@@ -142,15 +149,19 @@ void PhysicsWorld::Impl::BuildPending() {
     for (size_t i = 0; i < entries.size();) {
         const uint64_t key = entries[i].key;
         size_t end = i;
+        bool firm = false;
         while (end < entries.size() && entries[end].key == key) {
+            firm = firm || entries[end].firm;
             ++end;
         }
-        currentKeys.push_back(key);
         while (prev < touching.size() && touching[prev] < key) {
             ++prev;
         }
         const bool wasTouching = prev < touching.size() && touching[prev] == key;
-        if (!wasTouching) {
+        if (wasTouching || firm) {
+            currentKeys.push_back(key);
+        }
+        if (!wasTouching && firm) {
             ColliderSlot* a = entries[i].a;
             ColliderSlot* b = entries[i].b;
             PendingContact p;
@@ -171,6 +182,9 @@ void PhysicsWorld::Impl::BuildPending() {
             if (!p.trigger) {
                 for (size_t k = i; k < end; ++k) {
                     const PairEntry& e = entries[k];
+                    if (!e.firm) {
+                        continue;
+                    }
                     PointRecord r{};
                     if (e.manifold < 0) {
                         const SweepHit& h = sweepHits[size_t(e.point)];

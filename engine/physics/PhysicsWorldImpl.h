@@ -12,6 +12,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereBoxAlgorithm.h"
 
 namespace Engine {
 
@@ -117,6 +118,7 @@ struct PairEntry {
     int manifold;  // index in the dispatcher, or -1 for a sweep hit
     int point;     // point index, or the sweep hit index
     bool swapped;  // the manifold's body 0 is b
+    bool firm;     // overlapping or pushing: enough to begin a contact
 };
 
 struct SweepHit {
@@ -166,6 +168,15 @@ struct PhysicsWorldState {
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
+    SphereBoxAlgorithm::CreateFunc sphereBox, boxSphere;
+
+    PhysicsWorldState() {
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE,
+                                               &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE,
+                                               &boxSphere);
+    }
 };
 
 struct PhysicsWorld::Impl {

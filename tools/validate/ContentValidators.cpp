@@ -9,6 +9,7 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Prefab.h"
+#include "engine/physics/LayerCollisionMatrix.h"
 #include "game/configs/GameConfigs.h"
 
 namespace Tobrivanto::Tools {
@@ -80,11 +81,24 @@ void CheckAudioMixer(const std::string& file) {
     }
 }
 
+// The layer names and the collision matrix of "Physics/layers.json".
+void CheckPhysicsSettings(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    if (file != "Physics/layers.json") {
+        throw Engine::ContentError(file, "", "", "not a physics settings file (only Physics/layers.json is read)");
+    }
+    Engine::LayerCollisionMatrix::Parse(*text, file);
+}
+
 }  // namespace
 
 std::vector<ContentKind> AllContentKinds() {
     return {
         {"scene", "Scenes", ".json", CheckScene},
+        {"layer collision matrix", "Physics", ".json", CheckPhysicsSettings},
         {"audio mixer", "Sound", "Mixer.json", CheckAudioMixer},
         {"audio clip", "Sound", ".wav", CheckAudioClip},
         {"audio clip", "Sound", ".ogg", CheckAudioClip},
