@@ -221,7 +221,7 @@ protected:
     int32_t GetTimers() const { return mQueue.Count(); }
 
 private:
-    static constexpr const char* kNullKeyMessage = "Value cannot be null (the timer key)";
+    static constexpr const char* kNullKeyMessage = "The timer key is absent";
 
     static void RegisterKeyed(const Key& key, float delay, float interval,
                               const TimerLatenessCallback& onTimer1, const TimerCallback& onTimer2,

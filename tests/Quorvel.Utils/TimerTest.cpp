@@ -244,7 +244,12 @@ TEST(TimerTest, KeysOfEqualHashNameOneTimer) {
 
 TEST(TimerTest, AnAbsentKeyIsRefused) {
     TestSupport::RuntimeHost host;
-    EXPECT_THROW(Timer::Register(std::nullopt, 1.f, TimerCallback([] {})), Engine::ArgumentError);
+    try {
+        Timer::Register(std::nullopt, 1.f, TimerCallback([] {}));
+        ADD_FAILURE() << "no error";
+    } catch (const Engine::ArgumentError& e) {
+        EXPECT_STREQ(e.what(), "The timer key is absent");
+    }
     EXPECT_THROW(
         RealTimeTimer::Register(std::nullopt, 1.f, 2.f, TimerLatenessCallback([](float) {}), 3),
         Engine::ArgumentError);
