@@ -1,5 +1,6 @@
 #include "game/boot/GameMain.h"
 
+#include "Quorvel.Utils/RealTimeTimer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,9 @@
 namespace Quorvel::Tobrivanto {
 
 namespace {
+// The boot's last step registers a one-second real-time timer that does nothing.
+void IdleTimerFired() {}
+
 std::optional<GameMain::UIManagerHooks>& Hooks() {
     static std::optional<GameMain::UIManagerHooks> hooks;
     return hooks;
@@ -147,6 +151,7 @@ int32_t GameMain::SavedHeroId() const {
 }
 
 void GameMain::RegisterIdleTimer() {
+    Quorvel::Utils::RealTimeTimer::Register(1.f, Quorvel::Utils::TimerCallback(&IdleTimerFired));
     Engine::Log::Info("GameMain: RealTimeTimer.Register 1");
 }
 

@@ -1,6 +1,7 @@
 #include "game/gaming/GamingComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/Camera.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/UIController.h"
@@ -14,6 +15,7 @@ void RegisterGamingComponents() {
         .Field("m_Length", &RoleRegion::m_Length);
     registry.Register<UIController>("UIController");
     registry.Register<GameController>("GameController")
+        .Field("m_MainCamera", &GameController::m_MainCamera)
         .Field("m_RoleRegion", &GameController::m_RoleRegion)
         .Field("m_UIController", &GameController::m_UIController)
         .Field("m_TouchDistanceScaler", &GameController::m_TouchDistanceScaler);

@@ -2,6 +2,7 @@
 // later.
 #include <gtest/gtest.h>
 
+#include "Quorvel.Utils/RealTimeTimer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -84,6 +85,10 @@ TEST_F(BootOrderTest, EverythingPresentOnTheFirstFrameBootsInThatFrameThenWaitsT
     EXPECT_EQ(BootLines(), Join({booted, {"RealTimeTimer.Register 1", "boot done"}}));
     // 3 s of game time at 60 frames a second.
     EXPECT_NEAR(FrameOf("RealTimeTimer.Register 1") - FrameOf("GameController.SetRole 1"), 180, 1);
+    // The last step's real-time timer is pending, then fires after a second.
+    EXPECT_TRUE(Quorvel::Utils::RealTimeTimer::GetInstance()->enabled());
+    Frames(61);
+    EXPECT_FALSE(Quorvel::Utils::RealTimeTimer::GetInstance()->enabled());
     auto* main = host.runtime().scenes().Find("GameMain")->GetComponent<GameMain>();
     EXPECT_TRUE(main->booted());
     EXPECT_EQ(main->gameObject()->scene(), &host.runtime().scenes().dontDestroyOnLoadScene());

@@ -2,6 +2,7 @@
 // starts a run, the run ticks, and leaving it brings the controller back to rest.
 #include <gtest/gtest.h>
 
+#include "engine/render/Camera.h"
 #include "game/gaming/GameController.h"
 #include "tests/game/boot/BootFixture.h"
 #include "tests/support/GameHarness.h"
@@ -24,6 +25,8 @@ TEST_F(BootScenarioTest, ATouchOnTheGameViewStartsARunThatStopAndClearAbandons) 
     GameController* controller = GameController::instance();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GameState(), eGameState::None);
+    EXPECT_EQ(controller->m_MainCamera.Get(), Engine::Camera::main());
+    EXPECT_NE(controller->m_MainCamera.Get(), nullptr);
 
     std::vector<std::string> steps;
     int starts = 0;
