@@ -139,10 +139,10 @@ TEST(PropTweenTest, OneUpdateOverSeveralCyclesCountsThemAll) {
     f.SetLoop(eLoopType::Yoyo);
     f.SetLoopInterval(0.5f);
     f.AnimTo(1.f, 1.f);
-    EXPECT_EQ(f.Update(3.2f), R::LoopFinish);
+    EXPECT_EQ(f.Update(3.7f), R::LoopFinish);
     EXPECT_EQ(f.LoopCount(), 3);
-    EXPECT_EQ(f.Value(), 1.f);            // held at the boundary: cycle 3 of a Yoyo starts at To
-    EXPECT_EQ(f.Update(1.f), R::Update);  // 1.3 s of hold owed (3 × 0.5 - 0.2)
+    EXPECT_EQ(f.Value(), 1.f);             // held at the boundary: cycle 3 of a Yoyo starts at To
+    EXPECT_EQ(f.Update(0.5f), R::Update);  // 0.8 s of hold owed (3 × 0.5 - 0.7)
     EXPECT_EQ(f.Value(), 1.f);
     EXPECT_EQ(f.Update(0.5f), R::Update);  // 0.2 s into cycle 3, from To back toward From
     EXPECT_NEAR(f.Value(), 0.8f, 1e-5f);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Quorvel.Tween/TweenerBase.h"
+#include "Quorvel.Tween/Vector3Tween.h"
+#include "engine/core/Transform.h"
+
+namespace Quorvel::Common::Tween {
+
+/// Animates a transform's local position.
+class PositionTweener final
+    : public TweenerBase<PositionTweener, Engine::Transform, Engine::Vector3, Vector3Tween> {
+protected:
+    void OnInit() override {
+        if (Engine::Transform* t = Target()) {
+            SetCurrent(t->localPosition());
+        }
+    }
+    void OnApply(const Engine::Vector3& value) override {
+        if (Engine::Transform* t = Target()) {
+            t->SetLocalPosition(value);
+        }
+    }
+};
+
+}  // namespace Quorvel::Common::Tween
