@@ -4,6 +4,7 @@
 
 #include "app/AppOptions.h"
 #include "app/Graphics.h"
+#include "Quorvel.SoundAndCamera/Audio3DSettings.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
@@ -21,6 +22,7 @@ void RegisterComponentTypes() {
     Engine::RegisterCoreComponents();
     Engine::RegisterPhysicsComponents();
     Engine::RegisterAudioComponents();
+    Quorvel::Common::Sound::RegisterSoundComponents();
     Engine::RegisterRenderComponents();
     Quorvel::Tobrivanto::RegisterGameComponents();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/audio/AudioComponents.h"
@@ -211,7 +212,8 @@ TEST(AudioSourceTest, ContentNamesFieldsAsTheCodeDoes) {
 }
 
 TEST(AudioSourceTest, TheDeviceCallbackRendersOnTheAudioThread) {
-    // SDL's dummy driver (the tests' environment) runs the callback in real time.
+    // SDL's dummy driver runs the callback in real time, and never opens a sound card.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     TestSupport::RuntimeHost host(Engine::RuntimeOptions{.virtualClock = false});
     AudioSystemOptions o;
     o.device = true;
