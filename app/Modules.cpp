@@ -5,6 +5,7 @@
 #include "Quorvel.Tween/TweenComponent.h"
 #include "app/AppOptions.h"
 #include "app/Graphics.h"
+#include "Quorvel.SoundAndCamera/Audio3DSettings.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
@@ -22,6 +23,7 @@ void RegisterComponentTypes() {
     Engine::RegisterCoreComponents();
     Engine::RegisterPhysicsComponents();
     Engine::RegisterAudioComponents();
+    Quorvel::Common::Sound::RegisterSoundComponents();
     Engine::RegisterRenderComponents();
     Quorvel::Common::Tween::RegisterTweenComponents();
     Quorvel::Tobrivanto::RegisterGameComponents();
