@@ -467,6 +467,10 @@ void GlBackend::EndFrame() {
                            GLint(r.y + r.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
         m_surface.SwapBuffers();
         gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+    } else {
+        // Nothing waits on a swap offscreen; finishing here keeps the queue of frames from
+        // growing and makes a frame's time its drawing time.
+        gl.Finish();
     }
     if (m_frame % 60 == 0) {
         Evict();

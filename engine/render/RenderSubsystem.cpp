@@ -1,6 +1,7 @@
 #include "engine/render/RenderSubsystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -83,10 +84,16 @@ void RenderSubsystem::RenderFrame() {
         env.lightColor = light->color() * light->intensity();
         env.lightColor.a = 1.f;
     }
-    std::vector<Camera*> cameras = Camera::allCameras();
-    std::stable_sort(cameras.begin(), cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
-    for (const Camera* camera : cameras) {
+    // Equal depths keep the order the cameras were enabled in (plain sorts do not allocate).
+    m_cameras.clear();
+    for (Camera* c : Camera::allCameras()) {
+        m_cameras.push_back({c, uint32_t(m_cameras.size())});
+    }
+    std::sort(m_cameras.begin(), m_cameras.end(), [](const auto& a, const auto& b) {
+        return a.first->depth() != b.first->depth() ? a.first->depth() < b.first->depth()
+                                                    : a.second < b.second;
+    });
+    for (const auto& [camera, order] : m_cameras) {
         DrawCamera(*camera, env, frame);
     }
     m_backend->EndFrame();
@@ -179,7 +186,7 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
     for (uint32_t i = 0; i < m_order.size(); ++i) {
         m_order[i] = i;
     }
-    std::stable_sort(m_order.begin(), m_order.end(), [this](uint32_t ia, uint32_t ib) {
+    std::sort(m_order.begin(), m_order.end(), [this](uint32_t ia, uint32_t ib) {
         const DrawItem& a = m_items[ia];
         const DrawItem& b = m_items[ib];
         const Material& ma = *a.material;
@@ -195,7 +202,7 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
             if (a.distance != b.distance) {
                 return a.distance > b.distance;
             }
-            return ma.serial() < mb.serial();
+            return ma.serial() != mb.serial() ? ma.serial() < mb.serial() : ia < ib;
         }
         if (&ma.shader() != &mb.shader()) {
             return ma.shader().name() < mb.shader().name();
@@ -206,7 +213,10 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
         if (a.mesh->serial() != b.mesh->serial()) {
             return a.mesh->serial() < b.mesh->serial();
         }
-        return a.distance < b.distance;
+        if (a.distance != b.distance) {
+            return a.distance < b.distance;
+        }
+        return ia < ib;
     });
     m_sorted.clear();
     const Shader* shader = nullptr;

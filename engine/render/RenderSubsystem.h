@@ -11,6 +11,8 @@
 
 namespace Engine {
 
+class Camera;
+
 /// Draws the world every frame after `LateUpdate`: for each enabled camera in ascending
 /// depth it culls the renderers of its layers against its frustum, merges static geometry,
 /// sorts the draws (opaque ones by shader, material and mesh; transparent ones back to
@@ -49,6 +51,7 @@ private:
     bool m_batching = true;
     RenderCounters m_last, m_totals, m_max;
     int64_t m_frames = 0;
+    std::vector<std::pair<Camera*, uint32_t>> m_cameras;  // with the order they were enabled
     DrawList m_items;
     std::vector<uint32_t> m_order;
     DrawList m_sorted;

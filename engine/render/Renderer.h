@@ -73,7 +73,11 @@ private:
     std::vector<uint64_t> m_ownSerials;  // serials of the copies this renderer made
     int m_liveSlot = -1;
     uint64_t m_visibleFrame = 0;
+    // Static batching: the frame this renderer was last merged, its batch, and what it was
+    // merged as (world pose version, mesh serial and version, material serial, layer).
     uint64_t m_batchedFrame = 0;
+    std::weak_ptr<void> m_batch;
+    uint64_t m_batchedAs[5] = {};
 };
 
 template <class Builder>

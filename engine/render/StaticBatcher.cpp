@@ -26,6 +26,7 @@ bool StaticBatcher::IsBatched(const Renderer& r, uint64_t frame) const {
 void StaticBatcher::Clear() {
     m_entries.clear();
     m_order.clear();
+    m_sorted.clear();
 }
 
 void StaticBatcher::Update(const std::vector<Renderer*>& renderers, uint64_t frame) {
@@ -42,55 +43,56 @@ void StaticBatcher::Update(const std::vector<Renderer*>& renderers, uint64_t fra
         if (!r->BatchableMesh(mesh, material)) {
             continue;
         }
-        const Vector3 c = r->bounds().center / kCellSize;
-        const Key key{material->serial(), r->gameObject()->layer(), int(std::floor(c.x)),
-                      int(std::floor(c.y)), int(std::floor(c.z))};
-        auto& slot = m_entries[key];
-        if (!slot) {
-            slot = std::make_unique<Entry>();
-            slot->batch.material = r->sharedMaterials()[0];
-            slot->batch.layer = key.layer;
-            slot->created = m_nextCreated++;
+        const uint64_t as[5] = {r->transform()->changeVersion(), mesh->serial(), mesh->version(),
+                                material->serial(), uint64_t(r->gameObject()->layer())};
+        std::shared_ptr<Entry> entry = std::static_pointer_cast<Entry>(r->m_batch.lock());
+        if (!entry || !std::equal(std::begin(as), std::end(as), std::begin(r->m_batchedAs))) {
+            if (entry) {
+                entry->dirty = true;  // it loses this member
+            }
+            const Vector3 c = r->bounds().center / kCellSize;
+            const Key key{material->serial(), r->gameObject()->layer(), int(std::floor(c.x)),
+                          int(std::floor(c.y)), int(std::floor(c.z))};
+            auto& slot = m_entries[key];
+            if (!slot) {
+                slot = std::make_shared<Entry>();
+                slot->batch.material = r->sharedMaterials()[0];
+                slot->batch.layer = key.layer;
+                slot->created = m_nextCreated++;
+            }
+            entry = slot;
+            entry->dirty = true;
+            r->m_batch = entry;
+            std::copy(std::begin(as), std::end(as), std::begin(r->m_batchedAs));
         }
-        Entry& e = *slot;
-        Member& m = e.members[r->GetInstanceID()];
-        const uint64_t tv = r->transform()->changeVersion();
-        if (m.seen == 0 || m.transformVersion != tv || m.meshSerial != mesh->serial() ||
-            m.meshVersion != mesh->version()) {
-            e.dirty = true;
-            m.transformVersion = tv;
-            m.meshSerial = mesh->serial();
-            m.meshVersion = mesh->version();
+        if (r->m_batchedFrame + 1 != frame) {
+            entry->dirty = true;  // back after frames away: not in the batch as last built
         }
-        m.seen = frame;
-        e.batch.members.push_back(r);
+        entry->batch.members.push_back(r);
         r->m_batchedFrame = frame;
     }
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         Entry& e = *it->second;
-        const size_t before = e.members.size();
-        std::erase_if(e.members, [frame](const auto& kv) { return kv.second.seen != frame; });
-        if (e.members.size() != before) {
-            e.dirty = true;
-        }
-        if (e.members.empty()) {
+        if (e.batch.members.empty()) {
             it = m_entries.erase(it);
             continue;
         }
-        if (e.dirty) {
+        // Fewer members than last time: one left without anyone saying so (disabled, gone).
+        if (e.dirty || e.batch.members.size() != e.lastCount) {
             Rebuild(e);
             ++m_rebuilt;
         }
+        e.lastCount = e.batch.members.size();
         ++it;
     }
-    m_order.clear();
-    std::vector<Entry*> entries;
+    m_sorted.clear();
     for (auto& [key, e] : m_entries) {
-        entries.push_back(e.get());
+        m_sorted.push_back(e.get());
     }
-    std::sort(entries.begin(), entries.end(),
+    std::sort(m_sorted.begin(), m_sorted.end(),
               [](const Entry* a, const Entry* b) { return a->created < b->created; });
-    for (Entry* e : entries) {
+    m_order.clear();
+    for (Entry* e : m_sorted) {
         m_order.push_back(&e->batch);
     }
 }

@@ -50,22 +50,19 @@ private:
     struct KeyHash {
         size_t operator()(const Key& k) const;
     };
-    struct Member {
-        uint64_t transformVersion = 0;
-        uint64_t meshSerial = 0;
-        uint64_t meshVersion = 0;
-        uint64_t seen = 0;
-    };
     struct Entry {
         Batch batch;
-        std::unordered_map<uint64_t, Member> members;  // by instance id
+        size_t lastCount = 0;
         bool dirty = true;
         uint64_t created = 0;
     };
     void Rebuild(Entry& e);
 
-    std::unordered_map<Key, std::unique_ptr<Entry>, KeyHash> m_entries;
+    // Renderers keep a weak handle to their entry, so an unchanged member costs a few
+    // comparisons a frame, and an entry that empties can go while renderers still name it.
+    std::unordered_map<Key, std::shared_ptr<Entry>, KeyHash> m_entries;
     std::vector<Batch*> m_order;
+    std::vector<Entry*> m_sorted;
     uint64_t m_nextCreated = 0;
     int m_rebuilt = 0;
 };

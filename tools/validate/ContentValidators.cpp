@@ -10,6 +10,9 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Prefab.h"
 #include "engine/physics/LayerCollisionMatrix.h"
+#include "engine/render/GltfLoader.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture2D.h"
 #include "game/configs/GameConfigs.h"
 
 namespace Tobrivanto::Tools {
@@ -93,6 +96,36 @@ void CheckPhysicsSettings(const std::string& file) {
     Engine::LayerCollisionMatrix::Parse(*text, file);
 }
 
+// A material names a known shader, and only that shader's properties, with values of their
+// kinds; the textures it names exist.
+void CheckMaterial(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    Engine::Material::Parse(*text, WithoutExtension(file));
+}
+
+void CheckTexture(const std::string& file) {
+    if (!Engine::Texture2D::LoadResource(WithoutExtension(file))) {
+        throw Engine::ContentError(file, "", "", "not a readable picture");
+    }
+}
+
+void CheckModel(const std::string& file) {
+    auto bytes = Engine::FileSystem::ReadAsset(file);
+    if (!bytes) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    const std::string path = WithoutExtension(file);
+    const size_t slash = path.rfind('/');
+    std::string error;
+    if (!Engine::ParseGltfMesh(*bytes, file.ends_with(".glb"),
+                               slash == std::string::npos ? "" : path.substr(0, slash), path, error)) {
+        throw Engine::ContentError(file, "", "", error);
+    }
+}
+
 }  // namespace
 
 std::vector<ContentKind> AllContentKinds() {
@@ -103,6 +136,10 @@ std::vector<ContentKind> AllContentKinds() {
         {"audio clip", "Sound", ".wav", CheckAudioClip},
         {"audio clip", "Sound", ".ogg", CheckAudioClip},
         {"configuration table", "Configs", ".json", CheckConfigTable},
+        {"material", "Materials", ".json", CheckMaterial},
+        {"texture", "", ".png", CheckTexture},
+        {"model", "", ".gltf", CheckModel},
+        {"model", "", ".glb", CheckModel},
     };
 }
 

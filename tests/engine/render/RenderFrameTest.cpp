@@ -1,0 +1,193 @@
+// What the renderer subsystem hands to its back end: culling, batching, order, counters.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RunReport.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSubsystem.h"
+#include "engine/render/Screen.h"
+#include "tests/engine/render/RenderScenes.h"
+#include "tests/support/RuntimeFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+/// Keeps what each camera was asked to draw.
+class RecordingBackend final : public RenderBackend {
+public:
+    struct Pass {
+        CameraPass pass;
+        std::vector<DrawItem> items;
+    };
+    std::vector<Pass>* passes;
+    explicit RecordingBackend(std::vector<Pass>* out) : passes(out) {}
+    const char* name() const override { return "recording"; }
+    bool drawsPixels() const override { return false; }
+    void BeginFrame(int, int) override { passes->clear(); }
+    void DrawCamera(const CameraPass& p, std::span<const DrawItem> items) override {
+        passes->push_back({p, {items.begin(), items.end()}});
+    }
+    void EndFrame() override {}
+    bool ReadPixels(Image&) override { return false; }
+};
+
+class RenderFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::SetSize(720, 1280);
+        render = host.runtime().AddSubsystem(
+            std::make_unique<RenderSubsystem>(std::make_unique<RecordingBackend>(&passes)));
+    }
+    GameObject* Box(const char* name, Vector3 at, std::shared_ptr<Material> m, int layer = 0) {
+        GameObject* go = CreatePrimitive(PrimitiveType::Box, name, std::move(m));
+        go->transform()->SetPosition(at);
+        go->SetLayer(layer);
+        return go;
+    }
+    std::vector<std::string> Drawn(size_t pass = 0) const {
+        std::vector<std::string> names;
+        for (const DrawItem& i : passes.at(pass).items) {
+            names.push_back(i.material->name());
+        }
+        return names;
+    }
+
+    TestSupport::RuntimeHost host;
+    std::vector<RecordingBackend::Pass> passes;
+    RenderSubsystem* render = nullptr;
+    std::shared_ptr<Material> red = std::make_shared<Material>(Shader::Lit(), "red");
+    std::shared_ptr<Material> blue = std::make_shared<Material>(Shader::Lit(), "blue");
+};
+
+TEST_F(RenderFrameTest, CullingMasksPickLayersPerCameraInDepthOrder) {
+    Camera* world = RenderTests::MakeCamera({0, 0, -10}, Vectors::forward, "World");
+    world->SetCullingMask(~(1u << 5));
+    world->SetDepth(0.f);
+    Camera* ui = RenderTests::MakeCamera({0, 0, -10}, Vectors::forward, "UI");
+    ui->SetCullingMask(1u << 5);
+    ui->SetDepth(1.f);
+    ui->SetClearFlags(CameraClearFlags::Depth);
+    world->SetDepth(-1.f);
+    Box("Track", {0, 0, 0}, red, 9);
+    Box("Hero model in a window", {0, 1, 0}, blue, 5);
+    host.Frames(1);
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0].pass.clear, CameraClearFlags::Skybox);  // the world camera first
+    EXPECT_EQ(Drawn(0), std::vector<std::string>{"red"});
+    EXPECT_EQ(passes[1].pass.clear, CameraClearFlags::Depth);
+    EXPECT_EQ(Drawn(1), std::vector<std::string>{"blue"});
+    EXPECT_EQ(render->lastFrame().cameras, 2);
+    EXPECT_EQ(render->lastFrame().drawCalls, 2);
+
+    world->SetCullingMask(0);
+    host.Frames(1);
+    EXPECT_TRUE(passes[0].items.empty());
+}
+
+TEST_F(RenderFrameTest, FrustumCullingSkipsWhatNoCameraSees) {
+    RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
+    GameObject* ahead = Box("Ahead", {0, 0, 5}, red);
+    GameObject* behind = Box("Behind", {0, 0, -20}, red);
+    GameObject* aside = Box("Far aside", {200, 0, 5}, red);
+    GameObject* edge = Box("On the edge", {0, 10 * std::tan(glm::radians(30.f)) + 0.4f, 0}, red);
+    host.Frames(1);
+    EXPECT_EQ(render->lastFrame().drawCalls, 2);
+    EXPECT_EQ(render->lastFrame().renderersCulled, 2);
+    EXPECT_EQ(render->lastFrame().triangles, 24);
+    EXPECT_TRUE(ahead->GetComponent<Renderer>()->isVisible());
+    EXPECT_TRUE(edge->GetComponent<Renderer>()->isVisible());
+    EXPECT_FALSE(behind->GetComponent<Renderer>()->isVisible());
+    EXPECT_FALSE(aside->GetComponent<Renderer>()->isVisible());
+
+    behind->transform()->SetPosition({0, 0, 30});
+    host.Frames(1);
+    EXPECT_TRUE(behind->GetComponent<Renderer>()->isVisible());
+    EXPECT_EQ(render->lastFrame().drawCalls, 3);
+}
+
+TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerMaterialAndFollowChanges) {
+    // Every box inside one 32 m cell of the batcher, and in view.
+    RenderTests::MakeCamera({6.75f, 20, -20}, glm::normalize(Vector3(0, -1, 1)));
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 40; ++i) {
+        GameObject* b =
+            Box("Box", {float(i % 10) * 1.5f, 0.5f, float(i / 10) * 1.5f}, i % 2 ? red : blue);
+        b->GetComponent<Renderer>()->SetStatic(true);
+        boxes.push_back(b);
+    }
+    host.Frames(1);
+    EXPECT_EQ(render->lastFrame().drawCalls, 2);
+    EXPECT_EQ(render->lastFrame().batches, 2);
+    EXPECT_EQ(render->lastFrame().renderersVisible, 40);
+    EXPECT_EQ(render->lastFrame().triangles, 40 * 12);
+    EXPECT_EQ(render->lastFrame().stateChanges,
+              1 + 2 + 2);  // one shader, two materials, two meshes
+
+    // A moved member is drawn where it now is.
+    boxes[0]->transform()->SetPosition({0.f, 5.f, 0.f});
+    host.Frames(1);
+    float top = -1e9f;
+    for (const DrawItem& i : passes[0].items) {
+        top = std::max(top, i.mesh->bounds().max().y);
+    }
+    EXPECT_NEAR(top, 5.5f, 1e-4f);
+
+    // Leaving members and new materials.
+    DestroyImmediate(boxes[1]);
+    boxes[2]->GetComponent<Renderer>()->material()->SetColor(Colors::yellow);
+    boxes[3]->GetComponent<Renderer>()->SetStatic(false);
+    host.Frames(1);
+    EXPECT_EQ(render->lastFrame().drawCalls,
+              4);  // two batches, the own copy's batch, the dynamic box
+    EXPECT_EQ(render->lastFrame().triangles, 39 * 12);
+
+    render->SetStaticBatching(false);
+    host.Frames(1);
+    EXPECT_EQ(render->lastFrame().drawCalls, 39);
+    EXPECT_EQ(render->lastFrame().batches, 0);
+}
+
+TEST_F(RenderFrameTest, OpaqueDrawsGroupByStateAndTransparentOnesGoBackToFront) {
+    RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
+    auto glassNear = std::make_shared<Material>(Shader::Unlit(), "glass near");
+    glassNear->SetBlend(BlendMode::Alpha);
+    auto glassFar = std::make_shared<Material>(*glassNear);
+    glassFar->SetName("glass far");
+    Box("Glass near", {0, 0, 1}, glassNear);
+    Box("Red 1", {1, 0, 0}, red);
+    Box("Glass far", {0, 0, 8}, glassFar);
+    Box("Blue", {2, 0, 0}, blue);
+    Box("Red 2", {-1, 0, 0}, red);
+    host.Frames(1);
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"red", "red", "blue", "glass far", "glass near"}));
+    // Lit shader, red, box; blue; unlit, glass far; glass near (same mesh throughout).
+    EXPECT_EQ(render->lastFrame().stateChanges, 3 + 1 + 2 + 1);
+}
+
+TEST_F(RenderFrameTest, ReportsCountersAsTheRenderSection) {
+    RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
+    Box("One", {0, 0, 0}, red);
+    host.Frames(3);
+    Box("Two", {1, 0, 0}, blue);
+    host.Frames(1);
+    nlohmann::json report = nlohmann::json::object();
+    RunReport::Fill(report);
+    const auto& s = report.at("render");
+    EXPECT_EQ(s["backend"], "recording");
+    EXPECT_EQ(s["frames"], 4);
+    EXPECT_EQ(s["drawCallsPerFrame"]["max"], 2);
+    EXPECT_EQ(s["drawCallsPerFrame"]["last"], 2);
+    EXPECT_DOUBLE_EQ(s["drawCallsPerFrame"]["mean"].get<double>(), 1.25);
+    EXPECT_EQ(s["trianglesPerFrame"]["last"], 24);
+    EXPECT_TRUE(s.contains("stateChangesPerFrame"));
+}
+
+}  // namespace
