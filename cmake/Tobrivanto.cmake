@@ -5,6 +5,8 @@ include(GoogleTest)
 add_library(tobrivanto_options INTERFACE)
 target_compile_features(tobrivanto_options INTERFACE cxx_std_20)
 target_compile_options(tobrivanto_options INTERFACE -Wall -Wextra)
+# GCC 12 reports false -Wrestrict overlaps inside std::string concatenation at -O2 and above.
+target_compile_options(tobrivanto_options INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(TOBRIVANTO_WERROR)
   target_compile_options(tobrivanto_options INTERFACE -Werror)
 endif()

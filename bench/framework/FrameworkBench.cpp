@@ -97,6 +97,23 @@ void BM_UpdaterPass(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdaterPass);
 
+// The same pass with callbacks bound at compile time (one indirect call each), the form the
+// framework's own hot callbacks use.
+void BM_UpdaterPassBound(benchmark::State& state) {
+    auto tickers = MakeTickers(kCallbacks);
+    Updater updater;
+    for (int i = 0; i < kCallbacks; ++i) {
+        updater.Add(UpdateDelegate::Bind<&Ticker::Tick>(tickers[size_t(i)].get()), i);
+    }
+    updater.Update(0.016f, 0.016f);  // merged
+    for (auto _ : state) {
+        updater.Update(0.016f, 0.016f);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kCallbacks);
+}
+BENCHMARK(BM_UpdaterPassBound);
+
 // --- KeyedPriorityQueue vs std::priority_queue ----------------------------------------------
 
 std::vector<int> Priorities() {
@@ -287,6 +304,10 @@ int main(int argc, char** argv) {
     if (const double r = ratio("BM_UpdaterPass", "BM_PlainFunctionLoop"); r > 0) {
         std::printf("Updater pass over %d callbacks / std::function loop: %.2fx (aim <= 1.5x)\n",
                     kCallbacks, r);
+    }
+    if (const double r = ratio("BM_UpdaterPassBound", "BM_PlainFunctionLoop"); r > 0) {
+        std::printf("Updater pass, callbacks bound at compile time / std::function loop: %.2fx\n",
+                    r);
     }
     if (const double r = ratio("BM_DelegateLoop", "BM_PlainFunctionLoop"); r > 0) {
         std::printf("Engine::Delegate loop over the same callbacks / std::function loop: %.2fx\n",

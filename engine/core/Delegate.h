@@ -64,6 +64,28 @@ public:
         m_key = detail::NewDelegateKey();
     }
 
+    /// Binds a member function known at compile time: one indirect call per invocation
+    /// instead of two. Equal to (and sharing the key of) `Delegate(target, Method)`.
+    template <auto Method, class T>
+    static Delegate Bind(T* target) {
+        Delegate d;
+        if (target == nullptr) {
+            return d;
+        }
+        using M = decltype(Method);
+        M function = Method;
+        d.m_target = const_cast<std::remove_const_t<T>*>(target);
+        d.m_thunk = &BoundThunk<Method, T>;
+        if constexpr (std::is_base_of_v<Object, std::remove_const_t<T>>) {
+            d.m_targetObject = static_cast<const Object*>(target)->id();
+        }
+        // The same identity as the run-time binding, so both forms compare equal.
+        d.m_key = detail::InternDelegateKey(target, &function, sizeof(M),
+                                            reinterpret_cast<const void*>(&MemberThunk<T, M>),
+                                            d.m_targetObject);
+        return d;
+    }
+
     /// Calls the target. Calling an empty delegate is a programmer error.
     R operator()(Args... args) const { return m_thunk(*this, std::forward<Args>(args)...); }
 
@@ -103,6 +125,10 @@ private:
         M function;
         std::memcpy(&function, d.m_function, sizeof(M));
         return (static_cast<T*>(d.m_target)->*function)(std::forward<Args>(args)...);
+    }
+    template <auto Method, class T>
+    static R BoundThunk(const Delegate& d, Args... args) {
+        return (static_cast<T*>(d.m_target)->*Method)(std::forward<Args>(args)...);
     }
     static R FreeThunk(const Delegate& d, Args... args) {
         return reinterpret_cast<R (*)(Args...)>(d.m_target)(std::forward<Args>(args)...);

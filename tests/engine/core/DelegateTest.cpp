@@ -17,7 +17,9 @@ struct Target {
 };
 
 int g_free = 0;
-void FreeHit(float) { ++g_free; }
+void FreeHit(float) {
+    ++g_free;
+}
 
 TEST(DelegateTest, EqualityFollowsTargetAndFunction) {
     Target a, b;
@@ -33,6 +35,19 @@ TEST(DelegateTest, EqualityFollowsTargetAndFunction) {
     EXPECT_FALSE(lambda == D([](float) {}));
     EXPECT_EQ(D().Key(), 0u);
     EXPECT_FALSE(D());
+}
+
+TEST(DelegateTest, CompileTimeBindingEqualsTheRunTimeOne) {
+    Target a, b;
+    using D = Delegate<void(float)>;
+    const D bound = D::Bind<&Target::Hit>(&a);
+    EXPECT_EQ(bound, D(&a, &Target::Hit));
+    EXPECT_FALSE(bound == D::Bind<&Target::Hit>(&b));
+    EXPECT_FALSE(bound == D::Bind<&Target::Other>(&a));
+    bound(1.f);
+    bound(1.f);
+    EXPECT_EQ(a.hits, 2);
+    EXPECT_FALSE(D::Bind<&Target::Hit>(static_cast<Target*>(nullptr)));
 }
 
 TEST(DelegateTest, KeysOfDifferentCallbacksNeverCollide) {
