@@ -60,6 +60,9 @@ LeaderboardServer::LeaderboardServer(const LeaderboardService& service, ServerOp
     const size_t threads = size_t(std::max(m_options.threads, 1));
     m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_http->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes: without this, Nagle's algorithm and the
+    // peer's delayed acknowledgement hold every answer back by tens of milliseconds.
+    m_http->set_tcp_nodelay(true);
 
     m_http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         t_note = RequestNote{};

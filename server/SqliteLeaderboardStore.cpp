@@ -19,6 +19,8 @@ CREATE TABLE IF NOT EXISTS scores(
 CREATE INDEX IF NOT EXISTS scores_by_rank ON scores(board, score DESC, seq);
 CREATE TABLE IF NOT EXISTS counters(name TEXT PRIMARY KEY, value INTEGER NOT NULL);
 INSERT OR IGNORE INTO counters(name, value) VALUES ('seq', 0);
+CREATE TABLE IF NOT EXISTS boards(board INTEGER PRIMARY KEY, players INTEGER NOT NULL);
+INSERT OR IGNORE INTO boards(board, players) SELECT board, COUNT(*) FROM scores GROUP BY board;
 )sql";
 
 std::string ColumnText(sqlite3_stmt* s, int column) {
@@ -75,7 +77,11 @@ SqliteLeaderboardStore::SqliteLeaderboardStore(std::string path) : m_path(std::m
             {&m_top,
              "SELECT uni, score, name, head FROM scores WHERE board = ?1 "
              "ORDER BY score DESC, seq ASC LIMIT ?2"},
-            {&m_count, "SELECT COUNT(*) FROM scores WHERE board = ?1"},
+            // Counting the rows would walk the whole board on every request.
+            {&m_count, "SELECT COALESCE((SELECT players FROM boards WHERE board = ?1), 0)"},
+            {&m_addPlayer,
+             "INSERT INTO boards(board, players) VALUES (?1, 1) "
+             "ON CONFLICT(board) DO UPDATE SET players = players + 1"},
         };
         for (const auto& [stmt, sql] : statements) {
             if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) !=
@@ -95,7 +101,7 @@ SqliteLeaderboardStore::~SqliteLeaderboardStore() {
 
 void SqliteLeaderboardStore::Close() {
     for (sqlite3_stmt** s :
-         {&m_find, &m_rank, &m_nextSeq, &m_insert, &m_rename, &m_top, &m_count}) {
+         {&m_find, &m_rank, &m_nextSeq, &m_insert, &m_rename, &m_top, &m_count, &m_addPlayer}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -175,6 +181,13 @@ BoardPage SqliteLeaderboardStore::Submit(int64_t board, const std::string& uni, 
                                                                                                seq);
             if (sqlite3_step(m_insert) != SQLITE_DONE) {
                 Fail("insert");
+            }
+            if (!old) {
+                Statement add(m_addPlayer);
+                add.Bind(1, board);
+                if (sqlite3_step(m_addPlayer) != SQLITE_DONE) {
+                    Fail("count");
+                }
             }
         } else {
             score = old->score;

@@ -11,7 +11,9 @@ struct sqlite3_stmt;
 namespace Tobrivanto::Server {
 
 /// Boards in one SQLite file: a table of (board, uni) rows with the score, the name, the
-/// head and the order in which each best score arrived, indexed by (board, score, order).
+/// head and the order in which each best score arrived, indexed by (board, score, order),
+/// and the number of players of each board. A rank is a count over the index (its cost grows
+/// with the rank).
 /// One connection serialised by a lock; every statement is prepared with bound parameters.
 class SqliteLeaderboardStore final : public LeaderboardStore {
 public:
@@ -46,6 +48,7 @@ private:
     sqlite3_stmt* m_rename = nullptr;
     sqlite3_stmt* m_top = nullptr;
     sqlite3_stmt* m_count = nullptr;
+    sqlite3_stmt* m_addPlayer = nullptr;
 };
 
 }  // namespace Tobrivanto::Server

@@ -58,7 +58,10 @@ std::optional<HttpUrl> SplitHttpUrl(std::string_view url) {
     if (const size_t hash = rest.find('#'); hash != std::string_view::npos) {
         rest = rest.substr(0, hash);
     }
-    out.pathAndQuery = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
+    if (!rest.starts_with('/')) {
+        out.pathAndQuery.push_back('/');
+    }
+    out.pathAndQuery.append(rest);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -39,6 +40,31 @@ const char* ResultName(WebRequestResult r) {
             return "aborted";
     }
     return "?";
+}
+
+std::string ErrorText(httplib::Error err) {
+    switch (err) {
+        case httplib::Error::Connection:
+            return "could not connect";
+        case httplib::Error::BindIPAddress:
+            return "could not bind the local address";
+        case httplib::Error::Read:
+            return "connection lost while reading the answer";
+        case httplib::Error::Write:
+            return "connection lost while sending the request";
+        case httplib::Error::Canceled:
+            return "cancelled";
+        case httplib::Error::SSLConnection:
+            return "secure connection failed";
+        case httplib::Error::SSLLoadingCerts:
+            return "could not load certificates";
+        case httplib::Error::SSLServerVerification:
+            return "server certificate not trusted";
+        case httplib::Error::Compression:
+            return "could not decompress the answer";
+        default:
+            return "request failed (" + httplib::to_string(err) + ")";
+    }
 }
 
 }  // namespace
@@ -137,13 +163,21 @@ void WebRequestSystem::Run(detail::WebRequestState& state) {
     client.set_read_timeout(sec, usec);
     client.set_write_timeout(sec, usec);
     client.set_keep_alive(false);
+    client.set_tcp_nodelay(true);
     client.set_follow_location(false);
     // The address is sent as given: query values were encoded by the caller.
     client.set_url_encode(false);
+    // An abort that comes before the connection exists finds nothing to stop: the new socket
+    // is shut at once instead. This runs under the client's own lock, so it takes no other.
+    client.set_socket_options([this, &state](int socket) {
+        if (state.aborted || m_stopping) {
+            ::shutdown(socket, SHUT_RDWR);
+        }
+    });
 
     {
         std::lock_guard lock(m_mutex);
-        if (m_stopping) {
+        if (m_stopping || state.aborted) {
             out.result = WebRequestResult::Aborted;
             return;
         }
@@ -191,7 +225,7 @@ void WebRequestSystem::Run(detail::WebRequestState& state) {
         out.error = fmt::format("no answer within {} s", timeout);
     } else {
         out.result = WebRequestResult::NetworkError;
-        out.error = httplib::to_string(err);
+        out.error = ErrorText(err);
     }
 }
 

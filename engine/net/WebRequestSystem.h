@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -64,8 +65,8 @@ private:
     std::deque<std::shared_ptr<detail::WebRequestState>> m_queue;
     std::vector<std::shared_ptr<detail::WebRequestState>> m_finished;
     std::vector<Running> m_running;
-    size_t m_busy = 0;  // queued plus running
-    bool m_stopping = false;
+    size_t m_busy = 0;                    // queued plus running
+    std::atomic<bool> m_stopping{false};  // written under the lock; read by socket set-up
     std::vector<std::thread> m_workers;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -151,15 +152,17 @@ TEST_F(ServerTest, LogsOneLinePerRequestWithoutTheContent) {
     Get(port, "/leaderboard?key=3001&content=" + std::string(9000, 'z'));
     const std::vector<std::string> seen = LinesWhenThereAre(4);
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_NE(seen[0].find("key=3001 -> 200 code=0"), std::string::npos) << seen[0];
-    EXPECT_NE(seen[1].find("key=3002 -> 200 code=0"), std::string::npos) << seen[1];
-    EXPECT_NE(seen[2].find("-> 400 code=1"), std::string::npos) << seen[2];
-    EXPECT_NE(seen[3].find("-> 400 code=4"), std::string::npos) << seen[3];
-    for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(seen[i].rfind("127.0.0.1 GET /leaderboard key=", 0), 0u) << seen[i];
-    }
+    // Lines come from the server's threads, each after its answer: their order may differ.
+    auto count = [&](const std::string& fragment) {
+        return std::count_if(seen.begin(), seen.end(), [&](const std::string& line) {
+            return line.find(fragment) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count("127.0.0.1 GET /leaderboard key=3001 -> 200 code=0"), 1);
+    EXPECT_EQ(count("127.0.0.1 GET /leaderboard key=3002 -> 200 code=0"), 1);
+    EXPECT_EQ(count("127.0.0.1 GET /leaderboard key=0 -> 400 code=1"), 1);
     // A request line the HTTP layer refused is logged without what it could not read.
-    EXPECT_EQ(seen[3].rfind("- - - key=0", 0), 0u) << seen[3];
+    EXPECT_EQ(count("- - - key=0 -> 400 code=4"), 1);
     for (const std::string& line : seen) {
         EXPECT_EQ(line.find("Secret"), std::string::npos) << line;
         EXPECT_EQ(line.find("secret-device"), std::string::npos) << line;

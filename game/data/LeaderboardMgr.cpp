@@ -1,0 +1,392 @@
+#include "game/data/LeaderboardMgr.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/Url.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/DeviceId.h"
+#include "game/configs/GameConfigs.h"
+#include "game/data/LocalPlayerPreferences.h"
+#include "game/data/UserDataManager.h"
+
+namespace Quorvel::Tobrivanto {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::unique_ptr<LeaderboardMgr> g_instance;
+uint64_t g_generation = 0;  // tells a manager from a later one made after a reset
+
+// Reads one optional field of the answer: absent keeps the default, a wrong type refuses.
+template <class T>
+bool ReadField(const Json& object, const char* name, T& out, std::string& error) {
+    const auto it = object.find(name);
+    if (it == object.end() || it->is_null()) {
+        return true;
+    }
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (!it->is_string()) {
+            error = std::string("'") + name + "' is not a string";
+            return false;
+        }
+        out = it->get<std::string>();
+    } else {
+        if (!it->is_number_integer()) {
+            error = std::string("'") + name + "' is not an integer";
+            return false;
+        }
+        const bool fits = it->is_number_unsigned()
+                              ? it->get<uint64_t>() <= uint64_t(std::numeric_limits<T>::max())
+                              : it->get<int64_t>() >= int64_t(std::numeric_limits<T>::min()) &&
+                                    it->get<int64_t>() <= int64_t(std::numeric_limits<T>::max());
+        if (!fits) {
+            error = std::string("'") + name + "' is out of range";
+            return false;
+        }
+        out = static_cast<T>(it->get<int64_t>());
+    }
+    return true;
+}
+
+bool ReadItem(const Json& j, LeaderboardMgr::LeaderboardItemDTO& item, std::string& error) {
+    if (!j.is_object()) {
+        error = "a row is not an object";
+        return false;
+    }
+    return ReadField(j, "uni", item.uni, error) && ReadField(j, "score", item.score, error) &&
+           ReadField(j, "name", item.name, error) && ReadField(j, "head", item.head, error) &&
+           ReadField(j, "rank", item.rank, error);
+}
+
+bool ReadBoard(const Json& j, LeaderboardMgr::LeaderboardDTO& dto, std::string& error) {
+    if (!j.is_object()) {
+        error = "'data' is not an object";
+        return false;
+    }
+    if (!(ReadField(j, "leaderboardId", dto.leaderboardId, error) &&
+          ReadField(j, "type", dto.type, error) && ReadField(j, "totalNum", dto.totalNum, error) &&
+          ReadField(j, "uni", dto.uni, error) && ReadField(j, "score", dto.score, error) &&
+          ReadField(j, "name", dto.name, error) && ReadField(j, "head", dto.head, error) &&
+          ReadField(j, "myRank", dto.myRank, error))) {
+        return false;
+    }
+    const auto rows = j.find("leaderboard");
+    if (rows == j.end() || rows->is_null()) {
+        return true;
+    }
+    if (!rows->is_array()) {
+        error = "'leaderboard' is not an array";
+        return false;
+    }
+    for (const Json& row : *rows) {
+        LeaderboardMgr::LeaderboardItemDTO item;
+        if (!ReadItem(row, item, error)) {
+            return false;
+        }
+        dto.leaderboard.push_back(std::move(item));
+    }
+    return true;
+}
+
+// Whether sending the same submission again can succeed: not for a request the service
+// refused as such (HTTP 4xx other than "time-out" and "too many requests").
+bool WorthRetrying(const Engine::WebResponse& r) {
+    if (r.result != Engine::WebRequestResult::HttpError) {
+        return true;
+    }
+    return r.httpStatus >= 500 || r.httpStatus == 408 || r.httpStatus == 429;
+}
+
+}  // namespace
+
+// What the frame-start handler learnt, for the routine that resumes later in the same frame.
+struct LeaderboardMgr::Outcome {
+    std::optional<ResponseDTO> response;
+};
+
+LeaderboardMgr& LeaderboardMgr::instance() {
+    if (!g_instance) {
+        g_instance.reset(new LeaderboardMgr());
+        g_instance->mGeneration = ++g_generation;
+    }
+    return *g_instance;
+}
+
+void LeaderboardMgr::ResetInstance() {
+    g_instance.reset();
+}
+
+void LeaderboardMgr::Init(IPlayerPreferences* pref) {
+    mPref = pref;
+    mOutboxLoaded = false;
+    mOutbox.clear();
+}
+
+IPlayerPreferences& LeaderboardMgr::Pref() {
+    if (mPref != nullptr) {
+        return *mPref;
+    }
+    if (!mOwnPref) {
+        mOwnPref = std::make_unique<LocalPlayerPreferences>();
+    }
+    return *mOwnPref;
+}
+
+const std::string& LeaderboardMgr::deviceTag() {
+    if (!mDeviceTag) {
+        mDeviceTag = Engine::DeviceId::Get();
+    }
+    return *mDeviceTag;
+}
+
+const std::optional<std::string>& LeaderboardMgr::syncDataUrl() {
+    if (!mSyncDataUrl) {
+        const Configs::GeneralConfigItem* item =
+            GameConfigs::instance().GeneralConfigData().Get("LeaderboardUrl");
+        if (item != nullptr && item->content()) {
+            mSyncDataUrl = item->content();
+        }
+    }
+    return mSyncDataUrl;
+}
+
+LeaderboardMgr::LeaderboardDTO LeaderboardMgr::GetLeaderboard(int32_t id, int64_t score,
+                                                              const std::string& name) {
+    LeaderboardDTO dto;
+    dto.leaderboardId = id;
+    dto.uni = deviceTag();
+    dto.score = score;
+    dto.name = name;
+    dto.head = std::to_string(UserDataManager::instance().mLocalHeroData.mUsedHeroId);
+    return dto;
+}
+
+LeaderboardMgr::LeaderboardDTO LeaderboardMgr::SendLeaderboard(int32_t type, int64_t score,
+                                                               const std::string& name) {
+    LeaderboardDTO dto;
+    dto.type = type;
+    dto.uni = deviceTag();
+    dto.score = score;
+    dto.name = name;
+    dto.head = std::to_string(UserDataManager::instance().mLocalHeroData.mUsedHeroId);
+    return dto;
+}
+
+std::string LeaderboardMgr::ToJson(const LeaderboardDTO& dto) {
+    Json j;
+    j["leaderboardId"] = dto.leaderboardId;
+    j["type"] = dto.type;
+    j["totalNum"] = dto.totalNum;
+    j["uni"] = dto.uni;
+    j["score"] = dto.score;
+    j["name"] = dto.name;
+    j["head"] = dto.head;
+    j["myRank"] = dto.myRank;
+    j["leaderboard"] = Json::array();
+    for (const LeaderboardItemDTO& item : dto.leaderboard) {
+        Json row;
+        row["uni"] = item.uni;
+        row["score"] = item.score;
+        row["name"] = item.name;
+        row["head"] = item.head;
+        row["rank"] = item.rank;
+        j["leaderboard"].push_back(std::move(row));
+    }
+    // A name that is not UTF-8 gets replacement characters rather than failing the request.
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<LeaderboardMgr::ResponseDTO> LeaderboardMgr::ParseResponse(const std::string& body,
+                                                                         std::string& error) {
+    const Json j = Json::parse(body, nullptr, false);
+    if (j.is_discarded()) {
+        error = "not JSON";
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    if (!j.contains("code")) {
+        error = "no 'code'";
+        return std::nullopt;
+    }
+    ResponseDTO response;
+    if (!ReadField(j, "code", response.code, error) || !ReadField(j, "key", response.key, error)) {
+        return std::nullopt;
+    }
+    const auto data = j.find("data");
+    if (data != j.end() && !data->is_null() && !ReadBoard(*data, response.data, error)) {
+        return std::nullopt;
+    }
+    return response;
+}
+
+std::string LeaderboardMgr::BuildUrl(int32_t key, const std::string& paramData) {
+    return syncDataUrl().value_or("") + "?key=" + std::to_string(key) +
+           "&content=" + Engine::UrlEncode(paramData);
+}
+
+Engine::Routine LeaderboardMgr::Get(int32_t key, std::string paramData, Callback callback) {
+    const std::string url = BuildUrl(key, paramData);
+    Engine::Log::Info("{}", url);
+    auto outcome = std::make_shared<Outcome>();
+    // The answer is handled when it arrives, by the web request system, so that a failed
+    // submission is kept even when the routine's owner is gone by then.
+    Engine::WebRequest request = Engine::WebRequest::Get(
+        url, Engine::WebRequest::Callback([key, paramData, outcome](const Engine::WebResponse& r) {
+            OnAnswer(key, paramData, r, *outcome);
+        }),
+        Engine::WebRequestOptions{RequestTimeoutSeconds});
+    co_await request;
+    if (!outcome->response) {
+        co_return;
+    }
+    const ResponseDTO& response = *outcome->response;
+    if (response.code != 0) {
+        // Shown as a toast of 2 seconds once the UI manager is there; the log keeps it now.
+        Engine::Log::Warning("Leaderboard response error code : {}", response.code);
+    }
+    if (callback) {
+        callback(response.data);
+    }
+}
+
+void LeaderboardMgr::OnAnswer(int32_t key, const std::string& paramData,
+                              const Engine::WebResponse& r, Outcome& outcome) {
+    if (!r.ok()) {
+        Engine::Log::Error("Leaderboard request {} failed: {}", key, r.error);
+        if (key == KEY_SUBMIT) {
+            if (WorthRetrying(r)) {
+                instance().KeepInOutbox(paramData);
+            } else {
+                Engine::Log::Error("Leaderboard submission refused by the service; not kept");
+            }
+        }
+        return;
+    }
+    std::string error;
+    std::optional<ResponseDTO> response = ParseResponse(r.body, error);
+    if (!response) {
+        Engine::Log::Error("Leaderboard response to {} is not readable: {}", key, error);
+        if (key == KEY_SUBMIT) {
+            instance().KeepInOutbox(paramData);
+        }
+        return;
+    }
+    outcome.response = std::move(response);
+    // The service answers again: send what is waiting.
+    instance().SendOutbox();
+}
+
+void LeaderboardMgr::LoadOutbox() {
+    if (mOutboxLoaded) {
+        return;
+    }
+    mOutboxLoaded = true;
+    mOutbox.clear();
+    const std::optional<std::string> text = Pref().GetString(OutboxKey, std::nullopt);
+    if (!text || text->empty()) {
+        return;
+    }
+    const Json j = Json::parse(*text, nullptr, false);
+    if (!j.is_array()) {
+        Engine::Log::Error("Leaderboard outbox '{0}' is not readable; starting empty", OutboxKey);
+        return;
+    }
+    for (const Json& entry : j) {
+        if (entry.is_string()) {
+            mOutbox.push_back(entry.get<std::string>());
+        }
+    }
+}
+
+void LeaderboardMgr::SaveOutbox() {
+    Json j = Json::array();
+    for (const std::string& entry : mOutbox) {
+        j.push_back(entry);
+    }
+    Pref().SetString(OutboxKey, j.dump(-1, ' ', false, Json::error_handler_t::replace));
+    if (!Pref().Save()) {
+        Engine::Log::Error("Leaderboard outbox could not be saved");
+    }
+}
+
+void LeaderboardMgr::KeepInOutbox(const std::string& paramData) {
+    LoadOutbox();
+    mOutbox.push_back(paramData);
+    while (mOutbox.size() > OutboxLimit) {
+        Engine::Log::Warning("Leaderboard outbox full: the oldest submission is dropped");
+        mOutbox.pop_front();
+    }
+    SaveOutbox();
+    Engine::Log::Info("Leaderboard submission kept to send later ({} waiting)", mOutbox.size());
+}
+
+const std::deque<std::string>& LeaderboardMgr::outbox() {
+    LoadOutbox();
+    return mOutbox;
+}
+
+void LeaderboardMgr::SendOutbox() {
+    LoadOutbox();
+    if (mSendingOutbox || mOutbox.empty()) {
+        return;
+    }
+    Engine::Runtime* runtime = Engine::Runtime::Current();
+    if (runtime == nullptr) {
+        return;
+    }
+    mSendingOutbox = true;
+    runtime->routines().Start(nullptr, SendOutboxRoutine());
+}
+
+Engine::Routine LeaderboardMgr::SendOutboxRoutine() {
+    // The flag goes down however the routine ends, also when the runtime destroys it.
+    struct Sending {
+        LeaderboardMgr* owner;
+        ~Sending() {
+            if (g_instance.get() == owner) {
+                owner->mSendingOutbox = false;
+            }
+        }
+    } sending{&instance()};
+
+    // One at a time, oldest first: each entry leaves the outbox only once the service has it,
+    // and nothing else sends it meanwhile.
+    while (g_instance.get() == sending.owner && !sending.owner->mOutbox.empty()) {
+        const std::string content = sending.owner->mOutbox.front();
+        const std::string url = sending.owner->BuildUrl(KEY_SUBMIT, content);
+        Engine::Log::Info("{}", url);
+        Engine::WebRequest request = Engine::WebRequest::Get(url, {RequestTimeoutSeconds});
+        const Engine::WebResponse r = co_await request;
+        if (g_instance.get() != sending.owner) {
+            co_return;
+        }
+        LeaderboardMgr& mgr = *sending.owner;
+        std::string error;
+        if (r.ok() && !ParseResponse(r.body, error)) {
+            Engine::Log::Error("Leaderboard response to {} is not readable: {}", KEY_SUBMIT, error);
+            co_return;
+        }
+        if (!r.ok() && WorthRetrying(r)) {
+            Engine::Log::Error("Leaderboard request {} failed: {}", KEY_SUBMIT, r.error);
+            co_return;
+        }
+        if (!r.ok()) {
+            Engine::Log::Error("Leaderboard submission refused by the service; dropped: {}",
+                               r.error);
+        }
+        if (!mgr.mOutbox.empty() && mgr.mOutbox.front() == content) {
+            mgr.mOutbox.pop_front();
+        }
+        mgr.SaveOutbox();
+    }
+}
+
+}  // namespace Quorvel::Tobrivanto
