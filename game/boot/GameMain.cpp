@@ -16,6 +16,7 @@
 #include "game/data/LocalPlayerPreferences.h"
 #include "game/data/UserDataManager.h"
 #include "game/gaming/GameController.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto {
 
@@ -34,7 +35,7 @@ void GameMain::SetUIManagerHooks(std::optional<UIManagerHooks> hooks) {
 }
 
 void GameMain::AudioClipLoader(const std::string& folder, const std::string& audio,
-                               const AudioLoaded& onLoaded) {
+                               const Common::Sound::AudioLoadedDelegate& onLoaded) {
     std::shared_ptr<Engine::AudioClip> clip =
         Engine::Resources::Load<Engine::AudioClip>(folder + audio);
     if (onLoaded) {
@@ -127,6 +128,9 @@ void GameMain::InitAds() {
 }
 
 void GameMain::InitSoundManager() {
+    SoundManager::instance().Init(
+        Common::Sound::LoadAudioDelegate(&GameMain::AudioClipLoader),
+        Common::Sound::ReleaseAudioDelegate(&GameMain::AudioClipUnloader));
     Engine::Log::Info("GameMain: SoundManager.Init");
 }
 

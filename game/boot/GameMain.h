@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "Quorvel.SoundAndCamera/SoundDelegates.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 
@@ -38,11 +39,10 @@ public:
     };
     static void SetUIManagerHooks(std::optional<UIManagerHooks> hooks);
 
-    using AudioLoaded = std::function<void(std::shared_ptr<Engine::AudioClip>)>;
     /// The sound manager's loader: the clip at the resource path `folder` + `audio` (plain
     /// concatenation), or null when there is none; `onLoaded` has run when this returns.
     static void AudioClipLoader(const std::string& folder, const std::string& audio,
-                                const AudioLoaded& onLoaded);
+                                const Common::Sound::AudioLoadedDelegate& onLoaded);
     /// The sound manager's releaser: clips loaded from resources are never released one by
     /// one, so it does nothing.
     static void AudioClipUnloader(const std::shared_ptr<Engine::AudioClip>& clip);

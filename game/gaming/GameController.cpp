@@ -8,6 +8,7 @@
 #include "game/data/UserDataManager.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/UIController.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -322,9 +323,19 @@ void GameController::Probe(const char* step) const {
     }
 }
 
+void GameController::PlayMusic(const char* music) {
+    Probe("PlayMusic");
+    SoundManager::instance().PlayMusic(music);
+}
+
+void GameController::PlayAudio(const char* sfx, float volume) {
+    Probe("PlayAudio");
+    SoundManager::instance().PlayAudio(sfx, volume);
+}
+
 // Steps whose work belongs to the systems that own it (stages, the hero, the properties'
-// operations, bullets, followers, the run's end). Each announces itself to the loop probe, so
-// the order of the loop stays observable as they are filled in.
+// operations, bullets, followers, the run's end, the camera's clips). Each announces itself to the
+// loop probe, so the order of the loop stays observable as they are filled in.
 
 void GameController::FlushEndlessGate(float foresight, bool gen, bool calcGateLen) {
     (void)foresight, (void)gen, (void)calcGateLen;
@@ -417,16 +428,6 @@ void GameController::EndlessFinish() {
 
 void GameController::NormalFailFinish() {
     Probe("NormalFailFinish");
-}
-
-void GameController::PlayMusic(const char* music) {
-    (void)music;
-    Probe("PlayMusic");
-}
-
-void GameController::PlayAudio(const char* sfx, float volume) {
-    (void)sfx, (void)volume;
-    Probe("PlayAudio");
 }
 
 void GameController::CrossFadeCamera(const char* clip, float seconds) {

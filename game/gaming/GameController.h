@@ -248,9 +248,10 @@ private:
     void ResetRoleTrial();
     void EndlessFinish();
     void NormalFailFinish();
-    // Work of the sound manager and the camera animation.
+    // Sound, through the sound manager.
     void PlayMusic(const char* music);
     void PlayAudio(const char* sfx, float volume);
+    // Work of the camera animation.
     void CrossFadeCamera(const char* clip, float seconds);
 
     static inline Engine::Ref<GameController> s_instance;

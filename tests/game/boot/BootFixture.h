@@ -19,6 +19,7 @@
 #include "game/configs/GameConfigs.h"
 #include "game/data/ItemManager.h"
 #include "game/data/UserDataManager.h"
+#include "game/sound/SoundManager.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempAssets.h"
 
@@ -28,6 +29,7 @@ namespace BootTests {
 inline void ResetGameState() {
     using namespace Quorvel::Tobrivanto;
     GameMain::SetUIManagerHooks(std::nullopt);
+    SoundManager::ResetInstanceForTests();
     UserDataManager::ResetInstance();
     ItemManager::ResetInstance();
     GameConfigs::Reset();

@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "game/gaming/GameController.h"
+#include "game/sound/SoundManager.h"
 #include "tests/game/boot/BootFixture.h"
 #include "tests/support/GameHarness.h"
 
@@ -35,9 +36,12 @@ TEST_F(BootScenarioTest, ATouchOnTheGameViewStartsARunThatStopAndClearAbandons) 
     controller->onGameStart.Add([&] { ++starts; });
     controller->onGameEnd.Add([&](bool win) { ends.push_back(win); });
 
+    EXPECT_FALSE(SoundManager::instance().IsPlaying(SoundManager::instance().currentMusicId()));
     game.Tap(game.screenSize() * 0.5f);
     EXPECT_EQ(controller->GameState(), eGameState::Playing);
     EXPECT_EQ(starts, 1);
+    // The run's music starts with the run, through the sound manager and the boot's loader.
+    EXPECT_TRUE(SoundManager::instance().IsPlaying(SoundManager::instance().currentMusicId()));
     ASSERT_GE(steps.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 5),
               (std::vector<std::string>{"rptStage.onStart", "Role.Run", "PlayMusic", "onGameStart",

@@ -12,6 +12,7 @@
 #include "game/gaming/GamingComponents.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/UIController.h"
+#include "game/sound/SoundManager.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempAssets.h"
 
@@ -70,7 +71,10 @@ protected:
         EXPECT_NE(controller, nullptr);
         controller->SetLoopProbe([this](const char* step) { steps.emplace_back(step); });
     }
-    ~ControllerFixture() override { Quorvel::Tobrivanto::GameConfigs::Reset(); }
+    ~ControllerFixture() override {
+        Quorvel::Tobrivanto::SoundManager::ResetInstanceForTests();
+        Quorvel::Tobrivanto::GameConfigs::Reset();
+    }
 
     Quorvel::Tobrivanto::Gaming::GameControllerTestAccess access() {
         return Quorvel::Tobrivanto::Gaming::GameControllerTestAccess(*controller);
