@@ -297,6 +297,24 @@ TEST_F(SoundManagerTest, ReleaseUnusedDestroysIdleSources) {
     EXPECT_TRUE(sound.IsPlaying(keep));
 }
 
+TEST_F(SoundManagerTest, TheGamesOwnMusicAndShotsAreHeard) {
+    auto& sound = Sound();
+    sound.PlayMusic("despacito_piano_listen");
+    Seconds(0.5);
+    const int32_t shot = sound.PlayAudio("shoot");
+    EXPECT_GT(shot, 0);
+    EXPECT_TRUE(sound.IsPlaying(shot));
+    Seconds(0.5);
+    const auto& out = audio->captured();
+    double energy = 0.0;
+    for (float v : out) {
+        energy += double(v) * v;
+    }
+    EXPECT_GT(std::sqrt(energy / double(out.size())), 0.02);
+    EXPECT_FALSE(sound.IsPlaying(shot));
+    EXPECT_FALSE(Engine::Log::CapturedContains("Fail to load", Engine::LogLevel::Error));
+}
+
 /// A manager whose loader keeps the requests so that the test delivers them when it likes.
 class LateLoads : public SoundManagerBase {
 public:
