@@ -70,7 +70,7 @@ TEST(SaveCrashTest, KillingTheGameWhileItSavesLeavesTheLastSaveWhole) {
     const std::string db = Engine::FileSystem::DataPath(Engine::PrefsStore::kFileName);
     const std::string marksPath = data.dir() + "/marks";
     std::mt19937 random(20260310);
-    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    std::uniform_int_distribution<int> delayMicros(0, 50000);
     std::uniform_int_distribution<int> percent(0, 99);
     int inFlight = 0;
 
