@@ -74,6 +74,12 @@ void GameMain::StartPlatformServices() {
     Engine::Log::Info("GameMain: utility service started");
 }
 
+void GameMain::OnApplicationQuit() {
+    // The sound manager's sources and timers live in this runtime: release them with it, not
+    // at process exit, when the engine's object table they refer to is already gone.
+    SoundManager::ResetInstanceForTests();
+}
+
 void GameMain::Start() {
     if (!m_tablesBroken) {
         StartRoutine(Boot());
