@@ -14,6 +14,12 @@ if(TOBRIVANTO_SANITIZE)
   target_compile_options(tobrivanto_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(tobrivanto_options INTERFACE -fsanitize=address,undefined)
+  # Sanitizer options and the driver leak suppressions, in every executable.
+  add_library(sanitizer_defaults OBJECT ${CMAKE_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+  target_compile_definitions(sanitizer_defaults PRIVATE
+    TOBRIVANTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_sources(tobrivanto_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:sanitizer_defaults>>)
 endif()
 target_include_directories(tobrivanto_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(tobrivanto_options INTERFACE
@@ -34,21 +40,17 @@ function(tobrivanto_executable name)
   target_link_libraries(${name} PRIVATE tobrivanto_options ${ARG_DEPS})
 endfunction()
 
-# tobrivanto_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>])
-# One GoogleTest executable per module; every test case becomes a CTest test.
+# tobrivanto_test(<name> SOURCES <files...> [DEPS <targets...>])
+# One GoogleTest executable per module; every test case becomes a CTest test. The runner
+# (tests/support/TestMain.cpp) sets the environment the tests share.
 function(tobrivanto_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tobrivanto_options test_support ${ARG_DEPS})
-  set(env
-    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "SDL_AUDIODRIVER=dummy")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${ARG_LABELS}" TIMEOUT 600)
+    PROPERTIES TIMEOUT 600)
 endfunction()
 
 # tobrivanto_bench(<name> SOURCES <files...> [DEPS <targets...>])
