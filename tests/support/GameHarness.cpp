@@ -1,17 +1,35 @@
 #include "tests/support/GameHarness.h"
 
+#include "Quorvel.Tween/Tweener.h"
+#include "Quorvel.Utils/GameUpdater.h"
 #include "app/AppOptions.h"
 #include "app/Modules.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/data/ItemManager.h"
+#include "game/data/UserDataManager.h"
 
 namespace TestSupport {
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
+namespace {
+// Process-wide state that one booted game leaves behind: managers created on first use, the
+// frame updaters, the tweener pool and the open preferences store. A new harness starts clean.
+void ForgetProcessState() {
+    Quorvel::Common::Tween::Tweener::ResetForTests();
+    Quorvel::Utils::GameUpdater::ResetForTests();
+    Quorvel::Tobrivanto::UserDataManager::ResetInstance();
+    Quorvel::Tobrivanto::ItemManager::ResetInstance();
+    Engine::PlayerPrefs::Shutdown();
+}
+}  // namespace
+
 GameHarness::GameHarness(Options options) {
+    ForgetProcessState();
     Engine::Log::ClearCaptured();
     Engine::Resources::ClearCache();
     Tobrivanto::App::RegisterComponentTypes();
@@ -33,7 +51,8 @@ GameHarness::~GameHarness() {
     if (m_runtime) {
         m_runtime->NotifyQuit();
     }
-    m_runtime.reset();
+    m_runtime.reset();  // components hand their tweeners back before the pool is cleared
+    ForgetProcessState();
     Engine::Time::SetTimeScale(1.f);
     Engine::Resources::ClearCache();
 }
