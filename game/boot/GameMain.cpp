@@ -130,7 +130,7 @@ Engine::Routine GameMain::Boot() {
 }
 
 void GameMain::InitAds() {
-    Engine::Log::Info("GameMain: AdManager.InitAds");
+    Engine::Log::Info("GameMain: AdManager.InitAds skipped: this build has no ad placements");
 }
 
 void GameMain::InitSoundManager() {
@@ -153,7 +153,7 @@ void GameMain::InitPlayerData() {
 
 void GameMain::InitQuestManager(IPlayerPreferences& prefs) {
     (void)prefs;
-    Engine::Log::Info("GameMain: QuestManager.Init");
+    Engine::Log::Info("GameMain: QuestManager.Init skipped: this build has no quest manager");
 }
 
 int32_t GameMain::SavedHeroId() const {

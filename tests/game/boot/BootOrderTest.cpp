@@ -40,8 +40,11 @@ struct FakeUIManager {
     }
 };
 
-const Lines kAwake{"analytics started", "AdManager.InitAds", "utility service started"};
-const Lines kFirstSteps{"time scale 1", "SoundManager.Init", "QuestManager.Init",
+const Lines kAwake{"analytics started",
+                   "AdManager.InitAds skipped: this build has no ad placements",
+                   "utility service started"};
+const Lines kFirstSteps{"time scale 1", "SoundManager.Init",
+                        "QuestManager.Init skipped: this build has no quest manager",
                         "ItemManager.Init", "UserDataManager.Init"};
 
 Lines Join(std::initializer_list<Lines> parts) {
