@@ -8,14 +8,35 @@
 
 namespace Engine {
 
+namespace {
+
+// SDL's video layer and its GL library stay loaded once started, for the rest of the
+// process: the driver is not unloaded and loaded again for each window (which costs time and
+// leaves the driver's own allocations unaccounted for, outside any loaded module).
+void StartVideo() {
+    static bool started = false;
+    if (started) {
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        const std::string reason = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot load the GL library: " + reason);
+    }
+    started = true;
+}
+
+}  // namespace
+
 Window::Window(const WindowOptions& options) : m_options(options) {
     // Touches arrive as finger events; mouse events SDL would make from them are noise.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
-    }
+    StartVideo();
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -39,15 +60,12 @@ Window::Window(const WindowOptions& options) : m_options(options) {
     m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
     if (m_window == nullptr) {
-        const std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot open a window: " + reason);
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
     m_context = SDL_GL_CreateContext(m_window);
     if (m_context == nullptr) {
         const std::string reason = SDL_GetError();
         SDL_DestroyWindow(m_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw std::runtime_error(std::string("cannot create a ") +
                                  (options.gles ? "GL ES 3.0" : "GL 3.3 core") +
                                  " context: " + reason);
@@ -62,7 +80,6 @@ Window::Window(const WindowOptions& options) : m_options(options) {
 Window::~Window() {
     SDL_GL_DeleteContext(m_context);
     SDL_DestroyWindow(m_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 unsigned Window::id() const {

@@ -24,7 +24,8 @@ struct WindowOptions {
 
 /// The game's window and its GL context, through SDL's video layer. Without a display, set
 /// SDL_VIDEODRIVER=offscreen for a hidden window with a real context on Mesa. Main thread
-/// only; one at a time. The GL back end drawing on it must be destroyed first.
+/// only; one at a time. The GL back end drawing on it must be destroyed first. SDL's video
+/// layer and GL library, started by the first window, stay loaded until the process ends.
 class Window final : public GlSurface {
 public:
     /// Opens the window and makes its context current; throws `std::runtime_error` with SDL's
