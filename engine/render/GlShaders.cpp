@@ -94,6 +94,16 @@ void main() {
 }
 )";
 
+const char* kUIGrayFragment = ENGINE_FRAGMENT_COMMON R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+    vec4 base = texture(_MainTex, v_UV) * _Color * v_Color;
+    float grey = dot(base.rgb, vec3(0.299, 0.587, 0.114));
+    o_Color = vec4(vec3(grey), base.a);
+}
+)";
+
 const char* kSkyVertex = R"(
 out vec2 v_Ndc;
 void main() {
@@ -136,6 +146,9 @@ ShaderSource FindShaderSource(const std::string& name) {
     }
     if (name == "BlobShadow") {
         return {kMeshVertex, kBlobShadowFragment};
+    }
+    if (name == "UIGray") {
+        return {kMeshVertex, kUIGrayFragment};
     }
     if (name == "Sky") {
         return {kSkyVertex, kSkyFragment};

@@ -23,6 +23,11 @@ namespace {
 
 uint64_t g_renderedFrames = 0;
 
+std::vector<RenderOverlay*>& Overlays() {
+    static std::vector<RenderOverlay*> overlays;
+    return overlays;
+}
+
 bool InMask(uint32_t mask, int layer) {
     return layer >= 0 && layer < 32 && (mask & (1u << unsigned(layer))) != 0;
 }
@@ -33,6 +38,14 @@ nlohmann::json PerFrame(int64_t total, int64_t max, int64_t last, int64_t frames
 }
 
 }  // namespace
+
+RenderOverlay::RenderOverlay() {
+    Overlays().push_back(this);
+}
+
+RenderOverlay::~RenderOverlay() {
+    std::erase(Overlays(), this);
+}
 
 uint64_t RenderStats::renderedFrames() {
     return g_renderedFrames;
@@ -95,6 +108,9 @@ void RenderSubsystem::RenderFrame() {
     });
     for (const auto& [camera, order] : m_cameras) {
         DrawCamera(*camera, env, frame);
+    }
+    for (size_t i = 0; i < Overlays().size(); ++i) {
+        Overlays()[i]->DrawOverlay(*this, env);
     }
     m_backend->EndFrame();
     RenderStats::CountFrame();
@@ -237,6 +253,57 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
         mesh = item.mesh;
     }
     m_backend->DrawCamera(pass, m_sorted);
+}
+
+void RenderSubsystem::DrawPass(const CameraPass& pass, std::span<const DrawItem> items) {
+    if (pass.viewport.width <= 0.f || pass.viewport.height <= 0.f) {
+        return;
+    }
+    ++m_last.cameras;
+    const Shader* shader = nullptr;
+    const Material* material = nullptr;
+    const Mesh* mesh = nullptr;
+    for (const DrawItem& item : items) {
+        m_last.drawCalls += 1;
+        m_last.triangles += int64_t(item.mesh->triangleCount(item.subMesh));
+        m_last.stateChanges += (&item.material->shader() != shader) + (item.material != material) +
+                               (item.mesh != mesh);
+        shader = &item.material->shader();
+        material = item.material;
+        mesh = item.mesh;
+    }
+    m_backend->DrawCamera(pass, items);
+}
+
+void RenderSubsystem::CollectRendererDraws(const Renderer& renderer, const CameraView& view,
+                                           DrawList& out) {
+    const size_t from = out.size();
+    renderer.CollectDraws(view, out);
+    const float d = glm::distance(renderer.bounds().center, view.position);
+    size_t kept = from;
+    for (size_t i = from; i < out.size(); ++i) {
+        if (out[i].subMesh >= out[i].mesh->subMeshes().size()) {
+            continue;
+        }
+        out[kept] = out[i];
+        out[kept].distance = d;
+        out[kept].mirrored = glm::determinant(glm::mat3(out[kept].model)) < 0.f;
+        ++kept;
+    }
+    out.resize(kept);
+}
+
+void RenderSubsystem::SortForPass(DrawList& items) {
+    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        const bool ta = a.material->transparent(), tb = b.material->transparent();
+        if (ta != tb) {
+            return !ta;
+        }
+        if (ta) {
+            return a.distance > b.distance;
+        }
+        return a.material->serial() < b.material->serial();
+    });
 }
 
 }  // namespace Engine

@@ -6,12 +6,14 @@
 #include "engine/core/Subsystem.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/RenderOverlay.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/StaticBatcher.h"
 
 namespace Engine {
 
 class Camera;
+class Renderer;
 
 /// Draws the world every frame after `LateUpdate`: for each enabled camera in ascending
 /// depth it culls the renderers of its layers against its frustum, merges static geometry,
@@ -42,6 +44,16 @@ public:
 
     /// The last drawn frame, top row first, at the logical screen's size (false headless).
     bool ReadPixels(Image& out) { return m_backend->ReadPixels(out); }
+
+    /// Draws `items` in the order given with `pass` over what the frame holds so far, and
+    /// counts them like a camera's draws (overlays call it from `DrawOverlay`).
+    void DrawPass(const CameraPass& pass, std::span<const DrawItem> items);
+    /// Appends the draws of `renderer` for a view, opaque ones before blended ones when the
+    /// caller sorts with `SortForPass` (overlays drawing 3D objects, such as UI models).
+    static void CollectRendererDraws(const Renderer& renderer, const CameraView& view,
+                                     DrawList& out);
+    /// Opaque draws first (grouped by material), then blended ones from far to near.
+    static void SortForPass(DrawList& items);
 
 private:
     void DrawCamera(const Camera& camera, const Environment& environment, uint64_t frame);

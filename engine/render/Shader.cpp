@@ -49,8 +49,15 @@ const Shader& Shader::BlobShadow() {
     return s;
 }
 
+const Shader& Shader::UIGray() {
+    static const Shader s("UIGray", {ColorProp("_Color", Colors::white), TextureProp("_MainTex")},
+                          false, BlendMode::Alpha, CullMode::Off, 3000);
+    return s;
+}
+
 const std::vector<const Shader*>& Shader::All() {
-    static const std::vector<const Shader*> all{&Lit(), &Unlit(), &Text(), &BlobShadow()};
+    static const std::vector<const Shader*> all{&Lit(), &Unlit(), &Text(), &BlobShadow(),
+                                                &UIGray()};
     return all;
 }
 

@@ -23,7 +23,8 @@ enum class CullMode { Back, Off };
 /// The render queue from which materials draw after the opaque ones, sorted back to front.
 inline constexpr int kTransparentQueue = 2500;
 
-/// One of the engine's shaders, as content names it ("Lit", "Unlit", "Text", "BlobShadow"):
+/// One of the engine's shaders, as content names it ("Lit", "Unlit", "Text", "BlobShadow",
+/// "UIGray"):
 /// its properties and the draw state its materials start with. The source lives in the GL
 /// back end, which compiles the shader by name. Built-ins live for the whole process.
 class Shader {
@@ -43,6 +44,8 @@ public:
     static const Shader& Unlit();
     static const Shader& Text();
     static const Shader& BlobShadow();
+    /// Draws its texture in shades of grey (a disabled UI control's look).
+    static const Shader& UIGray();
     static const std::vector<const Shader*>& All();
 
     Shader(std::string name, std::vector<ShaderProperty> properties, bool lit, BlendMode blend,

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/Event.h"
+#include "engine/ui/Selectable.h"
+
+namespace Engine {
+
+/// A control that raises `onClick` when a press is released on it without having turned
+/// into a drag, while it is interactable.
+class Button final : public Selectable, public IPointerClickHandler {
+public:
+    using ButtonClickedEvent = Event<>;
+
+    ButtonClickedEvent& onClick() { return m_onClick; }
+    void OnPointerClick(PointerEventData& data) override;
+
+    static void Register();
+
+private:
+    ButtonClickedEvent m_onClick;
+};
+
+}  // namespace Engine
