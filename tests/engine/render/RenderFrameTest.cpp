@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -108,9 +109,45 @@ TEST_F(RenderFrameTest, FrustumCullingSkipsWhatNoCameraSees) {
     EXPECT_FALSE(aside->GetComponent<Renderer>()->isVisible());
 
     behind->transform()->SetPosition({0, 0, 30});
+    ahead->GetComponent<Renderer>()->SetEnabled(false);
     host.Frames(1);
     EXPECT_TRUE(behind->GetComponent<Renderer>()->isVisible());
-    EXPECT_EQ(render->lastFrame().drawCalls, 3);
+    EXPECT_FALSE(ahead->GetComponent<Renderer>()->isVisible());
+    EXPECT_EQ(render->lastFrame().drawCalls, 2);
+}
+
+TEST_F(RenderFrameTest, ShadowsLieOnTheGroundUnderTheirObjectAfterTheOpaqueWorld) {
+    RenderTests::MakeCamera({0, 5, -10}, glm::normalize(Vector3(0, -0.4f, 1)));
+    GameObject* hero = Box("Hero", {3, 2, 5}, red, 10);
+    hero->transform()->SetLocalScale({2, 2, 2});
+    auto* shadow = hero->AddComponent<BlobShadow>();
+    shadow->SetSize(0.8f);
+    Box("Floor", {0, -0.5f, 5}, blue);
+    host.Frames(1);
+    ASSERT_EQ(passes[0].items.size(), 3u);
+    const DrawItem& disc = passes[0].items.back();
+    EXPECT_EQ(disc.material, BlobShadow::DefaultMaterial().get());
+    EXPECT_NEAR(disc.model[3].x, 3.f, 1e-5f);
+    EXPECT_NEAR(disc.model[3].y, 0.02f, 1e-5f);
+    EXPECT_NEAR(disc.model[3].z, 5.f, 1e-5f);
+    EXPECT_NEAR(shadow->bounds().size().x, 1.6f, 1e-4f);
+    EXPECT_NEAR(shadow->bounds().size().z, 1.6f, 1e-4f);
+    EXPECT_NEAR(shadow->bounds().size().y, 0.f, 1e-4f);
+
+    // The shadow belongs to its object's layer.
+    Camera::main()->SetCullingMask(~(1u << 10));
+    host.Frames(1);
+    EXPECT_EQ(Drawn(), std::vector<std::string>{"blue"});
+}
+
+TEST_F(RenderFrameTest, MirroringModelsAreFlaggedSoTheirFrontsStayFronts) {
+    RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
+    Box("Plain", {-1, 0, 0}, red);
+    Box("Mirrored", {1, 0, 0}, blue)->transform()->SetLocalScale({-1, 1, 1});
+    host.Frames(1);
+    ASSERT_EQ(passes[0].items.size(), 2u);
+    EXPECT_FALSE(passes[0].items[0].mirrored);
+    EXPECT_TRUE(passes[0].items[1].mirrored);
 }
 
 TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerMaterialAndFollowChanges) {

@@ -11,6 +11,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
 #include "tests/engine/render/RenderScenes.h"
 #include "tests/support/RuntimeFixture.h"
@@ -150,6 +153,56 @@ TEST(ScreenshotTest, GlEsDrawsTheSamePicture) {
         different += std::abs(int(core.rgba[i]) - int(es.rgba[i])) > 3;
     }
     EXPECT_LT(different, int(core.rgba.size() / 1000));
+}
+
+TEST(ScreenshotTest, FogFadesFarThingsIntoItsColourAndTheSkyMeetsTheHorizon) {
+    TestSupport::RuntimeHost host;
+    RenderTests::OffscreenGl gl(host.runtime());
+    ASSERT_EQ(gl.error(), "");
+    Camera* cam = RenderTests::MakeCamera({0, 0, 0}, Vectors::forward);
+    cam->SetSkyColors({0.f, 0.f, 1.f, 1.f}, {1.f, 1.f, 1.f, 1.f}, {0.f, 0.f, 0.f, 1.f});
+    auto* settings = GameObject::Create("Environment")->AddComponent<RenderSettings>();
+    settings->SetFog(true);
+    settings->SetFogColor({0.6f, 0.2f, 0.8f, 1.f});
+    settings->SetFogDistances(10.f, 20.f);
+    auto unlit = std::make_shared<Material>(Shader::Unlit(), "Unlit");
+    unlit->SetColor({1.f, 0.5f, 0.f, 1.f});
+    struct Case {
+        float distance;
+        float fog;  // share of the fog colour
+    };
+    const Case cases[] = {{5.f, 0.f}, {15.f, 0.5f}, {40.f, 1.f}};
+    const float x[] = {-0.6f, 0.f, 0.6f};  // across the screen, as fractions of half its width
+    for (size_t i = 0; i < 3; ++i) {
+        const float d = cases[i].distance;
+        // Faces square to the camera at exactly the distance the fog measures at their centre.
+        GameObject* quad = CreatePrimitive(PrimitiveType::Quad, "Quad", unlit);
+        const float halfWidth = d * std::tan(glm::radians(30.f)) * cam->aspect();
+        quad->transform()->SetPosition({x[i] * halfWidth, -d * 0.3f, d});
+        quad->transform()->SetLocalScale(Vector3(d * 0.1f));
+    }
+    host.Frames(1);
+    Image image;
+    ASSERT_TRUE(gl.render()->ReadPixels(image));
+    SavePng(image, "render-fog-and-sky.png");
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].distance);
+        const Vector3 at{x[i] * cases[i].distance * std::tan(glm::radians(30.f)) * cam->aspect(),
+                         -cases[i].distance * 0.3f, cases[i].distance};
+        const Vector3 screen = cam->WorldToScreenPoint(at);
+        const Vector3 dir = glm::normalize(at);
+        // Linear fog by the distance from the camera to the pixel's point.
+        const float visibility = std::clamp((20.f - glm::length(at)) / 10.f, 0.f, 1.f);
+        const Color want =
+            glm::mix(Color(0.6f, 0.2f, 0.8f, 1.f), Color(1.f, 0.5f, 0.f, 1.f), visibility);
+        EXPECT_TRUE(Near(image, screen, want, 4)) << "direction " << dir.x << "," << dir.y;
+    }
+    // Looking straight ahead, the middle row of the screen is the horizon.
+    EXPECT_TRUE(Near(image, {360.f, 640.f, 0.f}, Colors::white, 3));
+    const Color32 top = image.PixelFromBottom(360, 1279);
+    EXPECT_GT(top.b, 250);
+    EXPECT_LT(top.r, 200);
+    EXPECT_LT(top.r, top.b);
 }
 
 std::string RunCommand(const std::string& command, int& exitCode) {
