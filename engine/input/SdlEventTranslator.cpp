@@ -71,8 +71,10 @@ void SdlEventTranslator::Move(int id, float x, float y, Runtime& runtime) {
     if (p == nullptr) {
         return;
     }
-    p->last = *ToLogical(x, y, true);
-    runtime.input().PointerMove(id, p->last);
+    if (const auto pos = ToLogical(x, y, true)) {
+        p->last = *pos;
+        runtime.input().PointerMove(id, p->last);
+    }
 }
 
 void SdlEventTranslator::Release(int id, float x, float y, Runtime& runtime) {
@@ -80,7 +82,7 @@ void SdlEventTranslator::Release(int id, float x, float y, Runtime& runtime) {
     if (p == nullptr) {
         return;
     }
-    const Vector2 pos = *ToLogical(x, y, true);
+    const Vector2 pos = ToLogical(x, y, true).value_or(p->last);
     std::erase_if(m_pointers, [id](const Pointer& q) { return q.id == id; });
     runtime.input().PointerUp(id, pos);
 }

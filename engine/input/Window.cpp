@@ -15,18 +15,24 @@ namespace {
 // leaves the driver's own allocations unaccounted for, outside any loaded module).
 void StartVideo() {
     static bool started = false;
-    if (started) {
-        return;
+    if (!started) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+        }
+        started = true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+}
+
+// After the first window's context attributes are set: which library SDL loads (desktop GL
+// or GL ES) can depend on them.
+void KeepGlLibrary() {
+    static bool loaded = false;
+    if (!loaded) {
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            throw std::runtime_error(std::string("cannot load the GL library: ") + SDL_GetError());
+        }
+        loaded = true;
     }
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        const std::string reason = SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot load the GL library: " + reason);
-    }
-    started = true;
 }
 
 }  // namespace
@@ -46,6 +52,7 @@ Window::Window(const WindowOptions& options) : m_options(options) {
     // Frames are drawn into an offscreen buffer with its own depth; the window needs none.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    KeepGlLibrary();
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.hidden) {

@@ -17,7 +17,9 @@ enum class FilterMode { Point, Bilinear };
 enum class TextureWrapMode { Repeat, Clamp };
 
 /// A picture for materials: pixels in memory (the top row first), uploaded by the back end
-/// when it first draws with it and again after `Apply`. Shared through `std::shared_ptr`.
+/// when it first draws with it and again after `Apply`. Texture coordinates run from (0, 0)
+/// at the bottom-left corner of the picture to (1, 1) at its top right. Shared through
+/// `std::shared_ptr`.
 class Texture2D {
 public:
     Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32,
