@@ -3,8 +3,11 @@
 #include <cstdlib>
 
 #include "Quorvel.Tween/TweenComponent.h"
+#include "Quorvel.UIManager/UIManager.h"
 #include "app/AppOptions.h"
 #include "app/Graphics.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/AnimationSystem.h"
 #include "Quorvel.SoundAndCamera/Audio3DSettings.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
@@ -15,7 +18,10 @@
 #include "engine/net/WebRequestSystem.h"
 #include "engine/platform/PlatformSubsystem.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIComponents.h"
 #include "game/boot/GameComponents.h"
+#include "game/boot/UIManagerHooks.h"
 
 namespace Tobrivanto::App {
 
@@ -25,8 +31,12 @@ void RegisterComponentTypes() {
     Engine::RegisterAudioComponents();
     Quorvel::Common::Sound::RegisterSoundComponents();
     Engine::RegisterRenderComponents();
+    Engine::RegisterAnimComponents();
     Quorvel::Common::Tween::RegisterTweenComponents();
+    Engine::RegisterUIComponents();
+    Quorvel::Common::RegisterUIManagerComponents();
     Quorvel::Tobrivanto::RegisterGameComponents();
+    Quorvel::Tobrivanto::InstallUIManagerHooks();
 }
 
 void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {
@@ -37,6 +47,10 @@ void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {
     runtime.AddSubsystem(std::make_unique<Engine::PhysicsWorld>());
     runtime.AddSubsystem(std::make_unique<Engine::WebRequestSystem>());
     runtime.AddSubsystem(std::make_unique<Engine::PlatformSubsystem>());
+    // UI events: pointers reach the UI's handlers as the input queue delivers them.
+    runtime.AddSubsystem(std::make_unique<Engine::EventSystem>(runtime));
+    // Animators, clip players, particles and trails, in the frame's animation phase.
+    runtime.AddSubsystem(std::make_unique<Engine::AnimationSystem>());
 
     // Headless audio is rendered in the frame on the virtual clock; no sound card is opened.
     Engine::AudioSystemOptions audio;

@@ -59,6 +59,28 @@ void Mesh::SetData(std::vector<Vertex> vertices, std::vector<uint32_t> indices,
     ++m_version;
 }
 
+void Mesh::UpdateData(std::span<const Vertex> vertices, std::span<const uint32_t> indices) {
+    const size_t n = vertices.size();
+    ENGINE_ASSERT(std::all_of(indices.begin(), indices.end(), [n](uint32_t i) { return i < n; }),
+                  "mesh '{}' has an index past its {} vertices", m_name, n);
+    m_vertices.assign(vertices.begin(), vertices.end());
+    m_indices.assign(indices.begin(), indices.end());
+    m_subMeshes.clear();
+    if (!m_indices.empty()) {
+        m_subMeshes.push_back({0, static_cast<uint32_t>(m_indices.size())});
+    }
+    m_bounds = Bounds();
+    if (!m_vertices.empty()) {
+        Vector3 mn = m_vertices[0].position, mx = mn;
+        for (const Vertex& v : m_vertices) {
+            mn = glm::min(mn, v.position);
+            mx = glm::max(mx, v.position);
+        }
+        m_bounds.SetMinMax(mn, mx);
+    }
+    ++m_version;
+}
+
 void Mesh::Clear() {
     SetData({}, {}, {});
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ public:
     /// of range are a programmer error. Recomputes the bounds.
     void SetData(std::vector<Vertex> vertices, std::vector<uint32_t> indices,
                  std::vector<SubMesh> subMeshes = {});
+    /// Replaces the whole mesh with copies of `vertices` and `indices` (one sub-mesh over
+    /// every index), reusing the mesh's own storage: a mesh rebuilt every frame (particles,
+    /// trails) allocates nothing once its storage has grown to fit.
+    void UpdateData(std::span<const Vertex> vertices, std::span<const uint32_t> indices);
     void Clear();
 
     /// The box of every vertex, in the mesh's space.

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace Engine {
+
+/// Registers the component types of engine/anim with content: "Animator", "Animation",
+/// "ParticleSystem", "ParticleSystemRenderer", "TrailRenderer".
+void RegisterAnimComponents();
+
+}  // namespace Engine
