@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Camera.h"
 #include "game/gaming/GameController.h"
+#include "game/gaming/GameStage.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/UIController.h"
 
@@ -19,6 +20,7 @@ void RegisterGamingComponents() {
         .Field("m_RoleRegion", &GameController::m_RoleRegion)
         .Field("m_UIController", &GameController::m_UIController)
         .Field("m_TouchDistanceScaler", &GameController::m_TouchDistanceScaler);
+    registry.Register<GameStage>("GameStage").Field("m_Length", &GameStage::m_Length);
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming
