@@ -10,6 +10,7 @@
 #include "Quorvel.Tween/RotationTweener.h"
 #include "Quorvel.Tween/ScaleTweener.h"
 #include "Quorvel.Tween/Tweener.h"
+#include "Quorvel.Tween/UITweenerTypes.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/SafeInvoke.h"
 
@@ -229,11 +230,35 @@ void TweenComponent::PlayTween(int index, const Engine::Delegate<void()>& onFini
                 PlayTweener<RigidbodyRotationEulerTweener>(d.tweenType, body, d, d.vector3Value);
             }
             break;
+        case eTweenType::Alpha:
+            if (Engine::CanvasGroup* group = mCanvasGroup.Get(*gameObject())) {
+                PlayTweener<CanvasGroupAlphaTweener>(d.tweenType, group, d, d.floatValue);
+            } else if (Engine::Graphic* graphic = mGraphic.Get(*gameObject())) {
+                PlayTweener<GraphicAlphaTweener>(d.tweenType, graphic, d, d.floatValue);
+            }
+            break;
+        case eTweenType::Color:
+            if (Engine::Graphic* graphic = mGraphic.Get(*gameObject())) {
+                PlayTweener<GraphicColorTweener>(d.tweenType, graphic, d, d.colorValue);
+            }
+            break;
+        case eTweenType::FillAmount:
+            if (Engine::UIImage* image = mImage.Get(*gameObject())) {
+                PlayTweener<ImageFillTweener>(d.tweenType, image, d, d.floatValue);
+            }
+            break;
+        case eTweenType::SliderValue:
+            if (Engine::Slider* slider = mSlider.Get(*gameObject())) {
+                PlayTweener<SliderValueTweener>(d.tweenType, slider, d, d.floatValue);
+            }
+            break;
+        case eTweenType::AnchoredPosition:
+            if (auto* rect = dynamic_cast<Engine::RectTransform*>(transform())) {
+                PlayTweener<AnchoredPositionTweener>(d.tweenType, rect, d, d.vector2Value);
+            }
+            break;
         default:
-            // Alpha, Color, FillAmount, SliderValue and AnchoredPosition: their targets
-            // (canvas groups, UI graphics and images, sliders, sprite renderers, UI
-            // rectangles) are not part of the engine yet, so the component is absent and
-            // nothing plays.
+            // Sprite renderers are not part of the engine: such entries play nothing.
             break;
     }
     if (onFinish) {

@@ -18,7 +18,11 @@
 namespace Engine {
 template <class Owner>
 class FieldList;
-}
+class CanvasGroup;
+class Graphic;
+class Slider;
+class UIImage;
+}  // namespace Engine
 
 namespace Quorvel::Common::Tween {
 
@@ -127,6 +131,10 @@ private:
     std::vector<TweenerBase<>*> mTweeners;  // kTweenTypeCount slots once made; pool-owned
     int32_t mEnableCount = 0;
     ComponentData<Engine::Rigidbody> mRigidbody;
+    ComponentData<Engine::CanvasGroup> mCanvasGroup;
+    ComponentData<Engine::Graphic> mGraphic;
+    ComponentData<Engine::UIImage> mImage;
+    ComponentData<Engine::Slider> mSlider;
 };
 
 /// Registers the tween module's component types ("TweenComponent").

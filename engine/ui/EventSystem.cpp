@@ -183,11 +183,11 @@ void EventSystem::Move(Pointer& p) {
         }
         Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
         d.dragging = true;
+        // A drag never ends in a click; a press of something else than what is dragged ends.
+        d.eligibleForClick = false;
         if (d.pointerPress.Get() != drag) {
-            // The press becomes a drag of something else: the press ends without a click.
             Execute<IPointerUpHandler>(d.pointerPress.Get(),
                                        [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-            d.eligibleForClick = false;
             d.pointerPress = nullptr;
         }
     }

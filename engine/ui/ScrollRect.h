@@ -5,10 +5,9 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
 
 namespace Engine {
-
-class Scrollbar;
 
 /// A view onto `m_Content` through `m_Viewport` (its own rectangle when none): dragging moves
 /// the content along the enabled axes; released, the content glides on (`m_Inertia`, its
