@@ -5,8 +5,17 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/NamedEnum.h"
 
 namespace Engine {
+
+namespace {
+constexpr const char* kFitModeNames[] = {"Unconstrained", "MinSize", "PreferredSize"};
+}
+
+template <>
+struct FieldTraits<ContentSizeFitter::FitMode>
+    : NamedEnum<ContentSizeFitter::FitMode, kFitModeNames> {};
 
 void ContentSizeFitter::OnEnable() {
     m_fresh[0] = m_fresh[1] = true;
