@@ -1,5 +1,6 @@
 #include "game/gaming/GameController.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
@@ -323,6 +324,13 @@ void GameController::Probe(const char* step) const {
     }
 }
 
+void GameController::CrossFadeCamera(const char* clip, float seconds) {
+    Probe("CrossFadeCamera");
+    if (Engine::Animation* camera = m_CameraAnimation.Get()) {
+        camera->CrossFade(clip, seconds);
+    }
+}
+
 void GameController::PlayMusic(const char* music) {
     Probe("PlayMusic");
     SoundManager::instance().PlayMusic(music);
@@ -334,7 +342,7 @@ void GameController::PlayAudio(const char* sfx, float volume) {
 }
 
 // Steps whose work belongs to the systems that own it (stages, the hero, the properties'
-// operations, bullets, followers, the run's end, the camera's clips). Each announces itself to the
+// operations, bullets, followers, the run's end). Each announces itself to the
 // loop probe, so the order of the loop stays observable as they are filled in.
 
 void GameController::FlushEndlessGate(float foresight, bool gen, bool calcGateLen) {
@@ -428,11 +436,6 @@ void GameController::EndlessFinish() {
 
 void GameController::NormalFailFinish() {
     Probe("NormalFailFinish");
-}
-
-void GameController::CrossFadeCamera(const char* clip, float seconds) {
-    (void)clip, (void)seconds;
-    Probe("CrossFadeCamera");
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming

@@ -248,10 +248,9 @@ private:
     void ResetRoleTrial();
     void EndlessFinish();
     void NormalFailFinish();
-    // Sound, through the sound manager.
+    // Sound and the camera's clips.
     void PlayMusic(const char* music);
     void PlayAudio(const char* sfx, float volume);
-    // Work of the camera animation.
     void CrossFadeCamera(const char* clip, float seconds);
 
     static inline Engine::Ref<GameController> s_instance;

@@ -1,10 +1,12 @@
 #include "game/gaming/GamingComponents.h"
 
+#include "engine/anim/Animation.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Camera.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
 #include "game/gaming/RoleRegion.h"
+#include "game/gaming/SceneSky.h"
 #include "game/gaming/UIController.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -18,9 +20,14 @@ void RegisterGamingComponents() {
     registry.Register<GameController>("GameController")
         .Field("m_MainCamera", &GameController::m_MainCamera)
         .Field("m_RoleRegion", &GameController::m_RoleRegion)
+        .Field("m_CameraAnimation", &GameController::m_CameraAnimation)
         .Field("m_UIController", &GameController::m_UIController)
         .Field("m_TouchDistanceScaler", &GameController::m_TouchDistanceScaler);
     registry.Register<GameStage>("GameStage").Field("m_Length", &GameStage::m_Length);
+    registry.Register<SceneSky>("SceneSky")
+        .Field("m_SkyTopColor", &SceneSky::m_SkyTopColor)
+        .Field("m_SkyHorizonColor", &SceneSky::m_SkyHorizonColor)
+        .Field("m_SkyBottomColor", &SceneSky::m_SkyBottomColor);
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming

@@ -81,11 +81,9 @@ TEST(BootExecutableTest, ABrokenTableStopsTheGameWithAnErrorNamingIt) {
     TestSupport::TempDataDir data;
     TestSupport::TempAssets assets;
     // The whole content, with one field of one record mistyped.
-    for (const char* dir : {"Configs", "Scenes", "Physics", "Materials"}) {
-        const std::string cmd = std::string("cp -r ") + TOBRIVANTO_SOURCE_DIR + "/assets/" + dir +
-                                " " + assets.dir() + "/ 2>/dev/null";
-        ASSERT_GE(std::system(cmd.c_str()), 0);
-    }
+    const std::string copy =
+        std::string("cp -r ") + TOBRIVANTO_SOURCE_DIR + "/assets/. " + assets.dir() + "/";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
     assets.Write("Configs/GateData.json",
                  R"([{"id": 1, "name": "1", "scene": "Meadow", "theme_color_1": "red",
                       "theme_emission_1": 0, "theme_color_2": 0, "theme_emission_2": 0,

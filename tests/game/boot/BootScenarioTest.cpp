@@ -2,6 +2,7 @@
 // starts a run, the run ticks, and leaving it brings the controller back to rest.
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animation.h"
 #include "engine/render/Camera.h"
 #include "game/gaming/GameController.h"
 #include "game/sound/SoundManager.h"
@@ -37,11 +38,16 @@ TEST_F(BootScenarioTest, ATouchOnTheGameViewStartsARunThatStopAndClearAbandons) 
     controller->onGameEnd.Add([&](bool win) { ends.push_back(win); });
 
     EXPECT_FALSE(SoundManager::instance().IsPlaying(SoundManager::instance().currentMusicId()));
+    Engine::Animation* camera = controller->m_CameraAnimation.Get();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->IsPlaying("Ready"));
     game.Tap(game.screenSize() * 0.5f);
     EXPECT_EQ(controller->GameState(), eGameState::Playing);
     EXPECT_EQ(starts, 1);
     // The run's music starts with the run, through the sound manager and the boot's loader.
     EXPECT_TRUE(SoundManager::instance().IsPlaying(SoundManager::instance().currentMusicId()));
+    // The camera moves to the run's framing.
+    EXPECT_TRUE(camera->IsPlaying("ReadyToGame"));
     ASSERT_GE(steps.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 5),
               (std::vector<std::string>{"rptStage.onStart", "Role.Run", "PlayMusic", "onGameStart",
