@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kAtlasWidth = 512;
-constexpr int kGap = 2;  // transparent pixels between sprites, so filtering never mixes them
+constexpr int kGap = 2;  // pixels between sprites, filled by each side's repeated edge
 
 bool WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
@@ -62,10 +62,18 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < icons.size(); ++i) {
         const auto& icon = icons[i];
         const auto& p = icon.picture;
-        for (int row = 0; row < p.height; ++row) {
-            std::copy_n(
-                &p.rgba[size_t(row) * size_t(p.width) * 4], size_t(p.width) * 4,
-                &atlas.rgba[(size_t(at[i].second + row) * kAtlasWidth + size_t(at[i].first)) * 4]);
+        // The sprite plus its edge pixels repeated one pixel outwards, so filtering at the
+        // sprite's border reads the sprite and not the gap (a stretched 8 px white sprite
+        // stays white to its edges).
+        for (int row = -1; row <= p.height; ++row) {
+            for (int col = -1; col <= p.width; ++col) {
+                const int sr = std::clamp(row, 0, p.height - 1);
+                const int sc = std::clamp(col, 0, p.width - 1);
+                const size_t from = (size_t(sr) * size_t(p.width) + size_t(sc)) * 4;
+                const size_t to =
+                    (size_t(at[i].second + row) * kAtlasWidth + size_t(at[i].first + col)) * 4;
+                std::copy_n(&p.rgba[from], 4, &atlas.rgba[to]);
+            }
         }
         nlohmann::ordered_json s;
         s["name"] = icon.name;
