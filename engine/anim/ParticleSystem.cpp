@@ -202,7 +202,7 @@ void ParticleSystem::Simulate(float seconds, bool withChildren, bool restart) {
             s.Restart();
         }
         // Steps no longer than a frame keep long runs as a frame-by-frame run would have it.
-        float left = seconds / std::max(s.m_SimulationSpeed, 1e-6f);
+        float left = s.m_SimulationSpeed > 0.f ? seconds / s.m_SimulationSpeed : 0.f;
         while (left > 0.f) {
             const float step = std::min(left, 1.f / 30.f);
             s.Advance(step);
@@ -286,10 +286,7 @@ void ParticleSystem::EmitAt(float emissionTime, float now, const Matrix4x4& toWo
     p.lifetime = Pick(m_StartLifetime);
     const float age = std::max(now - emissionTime, 0.f);
     if (!(p.lifetime > age)) {
-        // Born and dead within this step; its random draws are still taken, so that the
-        // sequence does not depend on the frame rate more than it must.
-        Pick(m_StartSpeed);
-        return;
+        return;  // born and dead within this step
     }
     Vector3 position{0.f}, direction{0.f, 0.f, 1.f};
     switch (m_ShapeType) {

@@ -145,8 +145,8 @@ public:
     void Clear(bool withChildren = true);
     /// Emits `count` particles now, playing or not.
     void Emit(int count);
-    /// Fast-forwards by `seconds` (from the start when `restart`) and leaves the system
-    /// paused there, as tools and previews want.
+    /// Fast-forwards by `seconds` of the system's own time (from the start when `restart`)
+    /// and leaves the system paused there, as tools and previews want.
     void Simulate(float seconds, bool withChildren = true, bool restart = true);
 
     /// Playing: emitting, waiting for its delay, or a system that does not loop with its
