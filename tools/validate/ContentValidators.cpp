@@ -13,6 +13,7 @@
 #include "engine/render/GltfLoader.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "game/configs/GameConfigs.h"
 
 namespace Tobrivanto::Tools {
@@ -79,7 +80,8 @@ void CheckAudioMixer(const std::string& file) {
     for (const char* name : {"Volume_Music", "Volume_Sound", "Fx_Pitch"}) {
         float value = 0.f;
         if (!mixer->GetFloat(name, value)) {
-            throw Engine::ContentError(file, "exposed", name, "the sound manager sets this parameter");
+            throw Engine::ContentError(file, "exposed", name,
+                                       "the sound manager sets this parameter");
         }
     }
 }
@@ -91,7 +93,8 @@ void CheckPhysicsSettings(const std::string& file) {
         throw Engine::ContentError(file, "", "", "cannot be read");
     }
     if (file != "Physics/layers.json") {
-        throw Engine::ContentError(file, "", "", "not a physics settings file (only Physics/layers.json is read)");
+        throw Engine::ContentError(
+            file, "", "", "not a physics settings file (only Physics/layers.json is read)");
     }
     Engine::LayerCollisionMatrix::Parse(*text, file);
 }
@@ -121,9 +124,26 @@ void CheckModel(const std::string& file) {
     const size_t slash = path.rfind('/');
     std::string error;
     if (!Engine::ParseGltfMesh(*bytes, file.ends_with(".glb"),
-                               slash == std::string::npos ? "" : path.substr(0, slash), path, error)) {
+                               slash == std::string::npos ? "" : path.substr(0, slash), path,
+                               error)) {
         throw Engine::ContentError(file, "", "", error);
     }
+}
+
+// A sprite atlas: its picture exists, its sprites are named once and lie inside it, with
+// borders that fit.
+void CheckSpriteAtlas(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    const std::string path = WithoutExtension(file);
+    const std::string picture = Engine::SpriteAtlas::TexturePath(*text, path);
+    auto texture = Engine::Texture2D::LoadResource(picture);
+    if (!texture) {
+        throw Engine::ContentError(file, "", "texture", "no picture at '" + picture + "'");
+    }
+    Engine::SpriteAtlas::Parse(*text, path, texture);
 }
 
 }  // namespace
@@ -137,6 +157,7 @@ std::vector<ContentKind> AllContentKinds() {
         {"audio clip", "Sound", ".ogg", CheckAudioClip},
         {"configuration table", "Configs", ".json", CheckConfigTable},
         {"material", "Materials", ".json", CheckMaterial},
+        {"sprite atlas", "UI/Atlas", ".json", CheckSpriteAtlas},
         {"texture", "", ".png", CheckTexture},
         {"model", "", ".gltf", CheckModel},
         {"model", "", ".glb", CheckModel},
@@ -156,11 +177,13 @@ int ValidateAll(bool stopAtFirst) {
             check(file);
         } catch (const std::exception& e) {
             ++faults;
-            std::fprintf(stderr, "content error (%s) %s: %s\n", kind.c_str(), file.c_str(), e.what());
+            std::fprintf(stderr, "content error (%s) %s: %s\n", kind.c_str(), file.c_str(),
+                         e.what());
         }
     };
     for (const ContentKind& kind : AllContentKinds()) {
-        for (const std::string& file : Engine::FileSystem::ListAssets(kind.folder, kind.extension)) {
+        for (const std::string& file :
+             Engine::FileSystem::ListAssets(kind.folder, kind.extension)) {
             if (claimed.count(file) == 0) {
                 run(kind.name, file, kind.check);
                 if (faults > 0 && stopAtFirst) {
