@@ -1,5 +1,6 @@
 // tobrivanto: the game's executable. Parses the command line, brings up the runtime with its
 // subsystems, opens the first scene and runs frames until told to stop.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -18,8 +19,8 @@
 #include "app/Modules.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/RunReport.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
 
         std::optional<int64_t> frameLimit = options.frames;
         if (options.seconds) {
-            const auto byTime = static_cast<int64_t>(std::llround(*options.seconds / options.frameDelta));
+            const auto byTime =
+                static_cast<int64_t>(std::llround(*options.seconds / options.frameDelta));
             frameLimit = frameLimit ? std::min(*frameLimit, byTime) : byTime;
         }
         using Clock = std::chrono::steady_clock;
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
             exitCode = 5;
         }
         runtime.NotifyQuit();
+        if (runtime.exitStatus() != 0) {
+            exitCode = std::max(exitCode, runtime.exitStatus());
+        }
         if (!options.audioOut.empty() && !FinishAudioOut(runtime)) {
             std::fprintf(stderr, "tobrivanto: cannot write the audio '%s'\n",
                          options.audioOut.c_str());

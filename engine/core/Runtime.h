@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -86,9 +87,14 @@ public:
     /// Tells every active behaviour the application was paused or resumed.
     void SetApplicationPaused(bool paused);
     bool applicationPaused() const { return m_paused; }
-    /// Asks the loop owner to stop after this frame.
-    void RequestQuit() { m_quitRequested = true; }
+    /// Asks the loop owner to stop after this frame; a non-zero `exitStatus` says the program
+    /// stops because something failed (the largest status asked for is kept).
+    void RequestQuit(int exitStatus = 0) {
+        m_quitRequested = true;
+        m_exitStatus = std::max(m_exitStatus, exitStatus);
+    }
     bool quitRequested() const { return m_quitRequested; }
+    int exitStatus() const { return m_exitStatus; }
     /// Runs `OnApplicationQuit` on every active behaviour (once).
     void NotifyQuit();
 
@@ -114,7 +120,7 @@ private:
     FrameStats m_stats;
     std::vector<std::unique_ptr<Subsystem>> m_subsystems;
 
-    std::vector<Behaviour*> m_live;      // enabled behaviours on active objects, in enable order
+    std::vector<Behaviour*> m_live;  // enabled behaviours on active objects, in enable order
     size_t m_liveHoles = 0;
     int m_iterating = 0;
     std::vector<ObjectId> m_startQueue;  // behaviours enabled but not started
@@ -129,6 +135,7 @@ private:
     double m_accumulator = 0.0;
     bool m_paused = false;
     bool m_quitRequested = false;
+    int m_exitStatus = 0;
     bool m_quitNotified = false;
     bool m_inFrame = false;
     Runtime* m_previous = nullptr;

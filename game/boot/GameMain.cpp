@@ -54,7 +54,7 @@ void GameMain::Awake() {
     } catch (const Engine::ContentError& e) {
         m_tablesBroken = true;
         Engine::Log::Critical("GameMain: the configuration tables cannot be used: {}", e.what());
-        Engine::Runtime::Get().RequestQuit();
+        Engine::Runtime::Get().RequestQuit(6);
         return;
     }
     Engine::DontDestroyOnLoad(gameObject());

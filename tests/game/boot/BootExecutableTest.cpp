@@ -89,8 +89,10 @@ TEST(BootExecutableTest, ABrokenTableStopsTheGameWithAnErrorNamingIt) {
                       "theme_emission_1": 0, "theme_color_2": 0, "theme_emission_2": 0,
                       "gate_icon_type": 0, "gate_tip": "", "unlock": "", "stages": []}])");
     std::string output;
-    RunGame("--headless --seconds 5 --assets " + assets.dir() + " --data-dir " + data.dir(),
-            output);
+    EXPECT_EQ(
+        RunGame("--headless --seconds 5 --assets " + assets.dir() + " --data-dir " + data.dir(),
+                output),
+        6);
     EXPECT_NE(output.find("Configs/GateData: record 0 (id 1): field 'theme_color_1'"),
               std::string::npos)
         << output;
