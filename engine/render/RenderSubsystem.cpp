@@ -294,15 +294,19 @@ void RenderSubsystem::CollectRendererDraws(const Renderer& renderer, const Camer
 }
 
 void RenderSubsystem::SortForPass(DrawList& items) {
-    std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    // A plain sort allocates nothing; ties fall back on material and mesh.
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
         const bool ta = a.material->transparent(), tb = b.material->transparent();
         if (ta != tb) {
             return !ta;
         }
-        if (ta) {
+        if (ta && a.distance != b.distance) {
             return a.distance > b.distance;
         }
-        return a.material->serial() < b.material->serial();
+        if (a.material->serial() != b.material->serial()) {
+            return a.material->serial() < b.material->serial();
+        }
+        return a.mesh->serial() < b.mesh->serial();
     });
 }
 

@@ -52,7 +52,7 @@ public:
     /// caller sorts with `SortForPass` (overlays drawing 3D objects, such as UI models).
     static void CollectRendererDraws(const Renderer& renderer, const CameraView& view,
                                      DrawList& out);
-    /// Opaque draws first (grouped by material), then blended ones from far to near.
+    /// Opaque draws first (grouped by material and mesh), then blended ones from far to near.
     static void SortForPass(DrawList& items);
 
 private:

@@ -120,16 +120,29 @@ const std::vector<Canvas*>& Canvas::rootCanvases() {
             g_roots.push_back(c);
         }
     }
-    std::stable_sort(g_roots.begin(), g_roots.end(), [](const Canvas* a, const Canvas* b) {
-        return a->m_SortingOrder != b->m_SortingOrder ? a->m_SortingOrder < b->m_SortingOrder
-                                                      : a->m_enableSerial < b->m_enableSerial;
-    });
+    // Insertion sort: few canvases, and no buffer to allocate as a stable sort would.
+    for (size_t i = 1; i < g_roots.size(); ++i) {
+        Canvas* c = g_roots[i];
+        size_t j = i;
+        for (; j > 0; --j) {
+            const Canvas* p = g_roots[j - 1];
+            const bool after = p->m_SortingOrder != c->m_SortingOrder
+                                   ? p->m_SortingOrder > c->m_SortingOrder
+                                   : p->m_enableSerial > c->m_enableSerial;
+            if (!after) {
+                break;
+            }
+            g_roots[j] = g_roots[j - 1];
+        }
+        g_roots[j] = c;
+    }
     return g_roots;
 }
 
 void Canvas::ForceUpdateCanvases() {
     static std::vector<LayoutNode> nodes;
-    const std::vector<Canvas*> roots = rootCanvases();
+    static std::vector<Canvas*> roots;
+    roots = rootCanvases();  // a copy, since layout may enable canvases; keeps its capacity
     for (Canvas* c : roots) {
         c->FitToScreen();
         nodes.clear();

@@ -178,7 +178,8 @@ void CanvasRenderPass::AddGraphic(Graphic& graphic, float alpha, const Clip& cli
         }
     } else {
         // Cut each triangle to the mask and re-fan what is left.
-        std::vector<UIVertex> world(m_vertices.begin() + std::ptrdiff_t(first), m_vertices.end());
+        std::vector<UIVertex>& world = m_clipScratch;
+        world.assign(m_vertices.begin() + std::ptrdiff_t(first), m_vertices.end());
         m_vertices.resize(first);
         for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
             UIVertex a[9], b[9];
@@ -298,7 +299,7 @@ void CanvasRenderPass::DrawOverlay(RenderSubsystem& renderer, const Environment&
     for (uint32_t i = 0; i < m_sorted.size(); ++i) {
         m_sorted[i] = i;
     }
-    std::stable_sort(m_sorted.begin(), m_sorted.end(), [this](uint32_t ia, uint32_t ib) {
+    std::sort(m_sorted.begin(), m_sorted.end(), [this](uint32_t ia, uint32_t ib) {
         const Element& a = m_elements[ia];
         const Element& b = m_elements[ib];
         if (a.depth != b.depth) {
@@ -307,7 +308,7 @@ void CanvasRenderPass::DrawOverlay(RenderSubsystem& renderer, const Environment&
         if (a.model != b.model) {
             return !a.model;
         }
-        return a.key < b.key;
+        return a.key != b.key ? a.key < b.key : ia < ib;
     });
 
     size_t batch = 0;

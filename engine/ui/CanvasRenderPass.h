@@ -72,6 +72,7 @@ private:
     std::vector<UIVertex> m_vertices;
     std::vector<uint32_t> m_indices;
     std::vector<uint32_t> m_sorted;
+    std::vector<UIVertex> m_clipScratch;
     std::vector<Vertex> m_batchVertices;
     std::vector<uint32_t> m_batchIndices;
     std::vector<std::shared_ptr<Mesh>> m_meshes;

@@ -85,9 +85,9 @@ void EventSystem::OnAnimate(float deltaTime) {
 }
 
 GameObject* EventSystem::Raycast(Vector2 screen) const {
-    const std::vector<Canvas*> roots = Canvas::rootCanvases();
-    for (size_t i = roots.size(); i-- > 0;) {
-        if (GameObject* hit = RaycastNode(*roots[i]->gameObject(), screen, true)) {
+    m_roots = Canvas::rootCanvases();
+    for (size_t i = m_roots.size(); i-- > 0;) {
+        if (GameObject* hit = RaycastNode(*m_roots[i]->gameObject(), screen, true)) {
             return hit;
         }
     }

@@ -68,6 +68,7 @@ private:
     float m_dragThreshold = 10.f;
     KeyModifiers m_modifiers;
     std::unique_ptr<CanvasRenderPass> m_renderPass;
+    mutable std::vector<class Canvas*> m_roots;
 };
 
 /// Sends an event to the enabled handlers of `T` on `target` itself, each inside a

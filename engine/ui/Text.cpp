@@ -32,7 +32,14 @@ void Text::SetText(std::string text) {
 }
 
 std::shared_ptr<Font> Text::font() const {
-    return m_Font ? m_Font : Font::Default();
+    if (m_Font) {
+        return m_Font;
+    }
+    // Looked up once: the lookup by path builds strings, and drawing asks every frame.
+    if (!m_defaultFont) {
+        m_defaultFont = Font::Default();
+    }
+    return m_defaultFont;
 }
 
 void Text::SetFont(std::shared_ptr<Font> font) {

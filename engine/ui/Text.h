@@ -90,6 +90,7 @@ private:
                    std::vector<float>& lineY) const;
     const Laid& Current();
 
+    mutable std::shared_ptr<Font> m_defaultFont;
     Laid m_current;
     std::string m_laidText;
     float m_laidWidth = -1.f;
