@@ -107,10 +107,10 @@ TEST_F(UIManagerTest, TwoWindowsWithinATenthOfASecondLoadOnlyTheSecondUnderTheMa
     EXPECT_FALSE(mask->activeSelf());
 
     // A window asked for after the last one loaded replaces it at once.
-    GameObject* first = manager->windowInstance();
+    const Ref<GameObject> first(manager->windowInstance());
     manager->ShowWindow("W1");
     Frames();
-    EXPECT_TRUE(Ref<GameObject>(first).IsDestroyed());
+    EXPECT_TRUE(first.IsDestroyed());
     Seconds(0.15);
     EXPECT_EQ(manager->windowInstance()->name(), "W1");
     EXPECT_EQ(callbacks, (std::vector<std::string>{"W2"}));
