@@ -43,6 +43,8 @@ Engine::EventSystem& BuildSample(TestSupport::RuntimeHost& host, TestSupport::Te
     assets.Write("UI/Window/SampleUIWindow.json",
                  ReadSource("tests/Quorvel.UIManager/SampleUIWindow.json"));
     assets.Write("Materials/UIGraySample.json", R"({"shader": "UIGray"})");
+    assets.Write("Materials/UIBoxSample.json",
+                 R"({"shader": "Lit", "colors": {"_Color": [0.3, 0.6, 1, 1]}})");
     assets.Write("UI/BenchCanvas.json", R"({"name": "Canvas", "components": [
         {"type": "RectTransform"}, {"type": "Canvas"}], "children": [
         {"name": "Window", "template": "UI/Window/SampleUIWindow"}]})");

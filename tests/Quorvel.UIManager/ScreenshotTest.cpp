@@ -51,6 +51,8 @@ TEST(UIScreenshotTest, TheSampleWindowDrawsItsGraphicsWhereTheLayoutPutsThemInAF
     world.assets.Write("UI/Window/SampleUIWindow.json",
                        ReadSource("tests/Quorvel.UIManager/SampleUIWindow.json"));
     world.assets.Write("Materials/UIGraySample.json", R"({"shader": "UIGray"})");
+    world.assets.Write("Materials/UIBoxSample.json",
+                       R"({"shader": "Lit", "colors": {"_Color": [0.3, 0.6, 1, 1]}})");
     world.manager->ShowWindow("SampleUIWindow");
     world.Seconds(0.6);
     ASSERT_NE(world.manager->windowInstance(), nullptr);
@@ -88,7 +90,7 @@ TEST(UIScreenshotTest, TheSampleWindowDrawsItsGraphicsWhereTheLayoutPutsThemInAF
     EXPECT_NEAR(heart.r, heart.g, 2);
     EXPECT_NEAR(heart.g, heart.b, 2);
     EXPECT_GT(heart.r, 60);
-    // The box on layer UI is drawn by the UI pass where its rectangle is.
+    // The blue box on layer UI is drawn by the UI pass where its rectangle is.
     const Color32 box = image.PixelFromBottom(600, 1040);
     EXPECT_GT(box.b, box.r + 20);
     // Dark strokes of the label inside the panel, none on the panel's empty left end.
