@@ -6,6 +6,7 @@
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
 #include "game/gaming/RoleRegion.h"
+#include "game/gaming/SceneSky.h"
 #include "game/gaming/UIController.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -23,6 +24,10 @@ void RegisterGamingComponents() {
         .Field("m_UIController", &GameController::m_UIController)
         .Field("m_TouchDistanceScaler", &GameController::m_TouchDistanceScaler);
     registry.Register<GameStage>("GameStage").Field("m_Length", &GameStage::m_Length);
+    registry.Register<SceneSky>("SceneSky")
+        .Field("m_SkyTopColor", &SceneSky::m_SkyTopColor)
+        .Field("m_SkyHorizonColor", &SceneSky::m_SkyHorizonColor)
+        .Field("m_SkyBottomColor", &SceneSky::m_SkyBottomColor);
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming

@@ -1,0 +1,78 @@
+// The track's materials and the scenery materials of the gate scenes. The two theme
+// materials are shared by every themed part and recoloured per gate at run time; the colours
+// written here are gate 1's, shown until a gate sets its own.
+#include "tools/track/Track.h"
+
+namespace TrackTool {
+
+namespace {
+
+struct MaterialSpec {
+    std::string name;
+    std::string shader;
+    Json color;
+    Json emission;  // null for shaders without emission, or none
+};
+
+OutputFile Write(const MaterialSpec& m) {
+    Json j;
+    j["shader"] = m.shader;
+    Json colors = {{"_Color", m.color}};
+    if (!m.emission.is_null()) {
+        colors["_EmissionColor"] = m.emission;
+    }
+    j["colors"] = colors;
+    return {"Materials/" + m.name + ".json", FormatFlat(j) + "\n"};
+}
+
+MaterialSpec Lit(std::string name, Json color, Json emission = Rgba(0, 0, 0)) {
+    return {std::move(name), "Lit", std::move(color), std::move(emission)};
+}
+
+// Lights and glows: unlit, so they stay bright on the side away from the sun.
+MaterialSpec Glow(std::string name, Json color) {
+    return {std::move(name), "Unlit", std::move(color), Json()};
+}
+
+}  // namespace
+
+std::vector<OutputFile> BuildMaterials() {
+    const MaterialSpec specs[] = {
+        // The track.
+        Lit("theme_mat_1", Rgba(0.58, 0.73, 0.95)),
+        Lit("theme_mat_2", Rgba(0.98, 0.55, 0.72), Rgba(0.08, 0.02, 0.04)),
+        Lit("track_deck", Rgba(0.30, 0.32, 0.40)),
+        Lit("track_stripe", Rgba(0.96, 0.96, 0.94), Rgba(0.12, 0.12, 0.12)),
+        Lit("track_wall", Rgba(0.95, 0.38, 0.16), Rgba(0.10, 0.02, 0.0)),
+        Glow("track_glow", Rgba(1.0, 0.96, 0.84)),
+        Lit("goal_dark", Rgba(0.13, 0.13, 0.15)),
+        Lit("goal_light", Rgba(0.98, 0.98, 0.98), Rgba(0.12, 0.12, 0.12)),
+        // Meadow: a bright day over fields and woods.
+        Lit("meadow_grass", Rgba(0.47, 0.72, 0.35)),
+        Lit("meadow_grass_dark", Rgba(0.36, 0.61, 0.29)),
+        Lit("meadow_field", Rgba(0.86, 0.78, 0.42)),
+        Lit("meadow_leaves", Rgba(0.24, 0.52, 0.27)),
+        Lit("meadow_leaves_light", Rgba(0.46, 0.70, 0.30)),
+        Lit("meadow_trunk", Rgba(0.46, 0.32, 0.21)),
+        Lit("meadow_hill", Rgba(0.40, 0.63, 0.38)),
+        Lit("meadow_water", Rgba(0.34, 0.62, 0.86), Rgba(0.04, 0.08, 0.12)),
+        Lit("meadow_wall", Rgba(0.96, 0.93, 0.85)),
+        Lit("meadow_stone", Rgba(0.62, 0.62, 0.66)),
+        Glow("meadow_cloud", Rgba(1.0, 1.0, 1.0)),
+        // Dusk: a calm sea at sunset, sea stacks and floating lanterns.
+        Lit("dusk_water", Rgba(0.14, 0.26, 0.38), Rgba(0.03, 0.04, 0.08)),
+        Glow("dusk_glint", Rgba(1.0, 0.74, 0.56)),
+        Lit("dusk_rock", Rgba(0.36, 0.26, 0.35)),
+        Lit("dusk_rock_top", Rgba(0.52, 0.38, 0.44)),
+        Lit("dusk_mountain", Rgba(0.30, 0.22, 0.38)),
+        Lit("dusk_hull", Rgba(0.36, 0.25, 0.21)),
+        Glow("dusk_lantern", Rgba(1.0, 0.80, 0.62)),
+    };
+    std::vector<OutputFile> out;
+    for (const MaterialSpec& m : specs) {
+        out.push_back(Write(m));
+    }
+    return out;
+}
+
+}  // namespace TrackTool
