@@ -209,6 +209,7 @@ void CanvasRenderPass::AddGraphic(Graphic& graphic, float alpha, const Clip& cli
         return;
     }
     e.bounds = bounds;
+    e.graphic = &graphic;
     m_elements.push_back(std::move(e));
 }
 
@@ -272,11 +273,22 @@ void CanvasRenderPass::DrawOverlay(RenderSubsystem& renderer, const Environment&
     const float width = float(Screen::width()), height = float(Screen::height());
     const CameraPass pass = MakePass(width, height, environment);
 
-    m_elements.clear();
-    m_vertices.clear();
-    m_indices.clear();
-    for (Canvas* canvas : Canvas::rootCanvases()) {
-        Walk(*canvas->gameObject(), 1.f, {});
+    // A text laid out late in the walk may grow a glyph atlas under texts laid out before
+    // it, whose texture coordinates are then stale: such a frame is gathered once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        m_elements.clear();
+        m_vertices.clear();
+        m_indices.clear();
+        for (Canvas* canvas : Canvas::rootCanvases()) {
+            Walk(*canvas->gameObject(), 1.f, {});
+        }
+        bool stale = false;
+        for (const Element& e : m_elements) {
+            stale = stale || (e.graphic != nullptr && e.graphic->meshStale());
+        }
+        if (!stale) {
+            break;
+        }
     }
     m_counts.graphics = int(m_elements.size());
 

@@ -57,6 +57,7 @@ private:
         int depth = 0;
         uint32_t order = 0;
         std::shared_ptr<Material> material;
+        Graphic* graphic = nullptr;  // valid during the frame's drawing only
     };
     struct Clip {
         bool on = false;

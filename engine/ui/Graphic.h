@@ -43,6 +43,9 @@ public:
     const UIMesh& mesh();
     /// Asks for a rebuild of the mesh before it is drawn next.
     void SetVerticesDirty() { m_dirty = true; }
+    /// True when the mesh would be rebuilt before its next use (a text whose glyph atlas
+    /// grew since it was laid out).
+    bool meshStale() const { return MeshStale(); }
     /// True when the screen point hits the graphic (its rectangle, by default).
     virtual bool Raycast(Vector2 screen) const;
 

@@ -8,6 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/SelectableFields.h"
 
@@ -359,8 +360,9 @@ void InputField::LateUpdate() {
             if (RectTransform* rt = dynamic_cast<RectTransform*>(transform())) {
                 Vector3 c[4];
                 rt->GetWorldCorners(c);
-                // The input method's window goes just below the field (SDL counts from the top).
-                SDL_Rect r{int(c[0].x), 0, int(c[2].x - c[0].x), int(c[2].y - c[0].y)};
+                // The input method's window goes by the field; SDL counts rows from the top.
+                const int top = Screen::height() - int(c[2].y);
+                SDL_Rect r{int(c[0].x), top, int(c[2].x - c[0].x), int(c[2].y - c[0].y)};
                 SDL_SetTextInputRect(&r);
             }
         }
