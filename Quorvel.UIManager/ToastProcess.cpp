@@ -69,21 +69,24 @@ void ToastProcess::Close() {
     if (GerenicToast* toast = mToast.Get()) {
         toast->Close();
     } else if (mOnClosedHandler) {
-        mOnClosedHandler(this);
+        const Handler handler = mOnClosedHandler;  // the manager clears ours while it runs
+        handler(this);
     }
 }
 
 void ToastProcess::OnBeginClose(GerenicToast* toast) {
     (void)toast;
     if (mOnBeginCloseHandler) {
-        mOnBeginCloseHandler(this);
+        const Handler handler = mOnBeginCloseHandler;
+        handler(this);
     }
 }
 
 void ToastProcess::OnClosed(GerenicToast* toast) {
     (void)toast;
     if (mOnClosedHandler) {
-        mOnClosedHandler(this);
+        const Handler handler = mOnClosedHandler;  // the manager clears ours while it runs
+        handler(this);
     }
 }
 
