@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <typeindex>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Behaviour.h"
@@ -69,6 +70,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 }
 
 Component* GameObject::AddComponent(const ComponentType& type) {
+    // An object has one transform: naming its own type again edits it (a template instance
+    // overriding some of its rectangle's fields keeps the others).
+    if (type.isTransform && std::type_index(typeid(*m_transform)) == type.type) {
+        return m_transform;
+    }
     std::unique_ptr<Component> c = type.create();
     Component* raw = c.get();
     if (type.isTransform) {

@@ -55,7 +55,9 @@ public:
         Attach(std::move(owned));
         return c;
     }
-    /// Adds a component of a registered type by its registration (content loading).
+    /// Adds a component of a registered type by its registration (content loading). For a
+    /// transform type the object's transform is swapped for one of that type, or returned as it
+    /// is when it already has that type.
     Component* AddComponent(const ComponentType& type);
     /// Swaps the transform for one of a subtype (a RectTransform), keeping the local pose.
     template <class T>
@@ -141,7 +143,9 @@ private:
     explicit GameObject(std::string name);
     void Attach(std::unique_ptr<Component> component);
     void SwapTransform(std::unique_ptr<Transform> transform);
-    bool IsActiveForQueries() const { return m_scene == nullptr ? m_activeSelf : m_activeInHierarchy; }
+    bool IsActiveForQueries() const {
+        return m_scene == nullptr ? m_activeSelf : m_activeInHierarchy;
+    }
     std::unique_ptr<GameObject> DetachFromOwner();
     void AdoptChild(std::unique_ptr<GameObject> child, int index = -1);
     void SetSceneRecursive(Scene* scene);

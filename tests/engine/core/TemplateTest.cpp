@@ -30,7 +30,17 @@ struct Sample : Behaviour {
     void Awake() override { ++awakes; }
 };
 
+/// A transform subtype with a field of its own, as a UI rectangle is.
+struct TaggedTransform : Transform {
+    int m_Tag = 0;
+    int m_Other = 0;
+};
+
 void RegisterSample() {
+    ComponentRegistry::Instance()
+        .Register<TaggedTransform>("TaggedTransform")
+        .Field("m_Tag", &TaggedTransform::m_Tag)
+        .Field("m_Other", &TaggedTransform::m_Other);
     ComponentRegistry::Instance()
         .Register<Sample>("Sample")
         .Field("m_HP", &Sample::m_HP)
@@ -80,7 +90,8 @@ TEST_F(TemplateTest, ReadsFieldsAndKeepsNullAndEmptyStringsApart) {
     ASSERT_TRUE(gun->m_Shield.has_value());
     EXPECT_EQ(*gun->m_Shield, "");
     EXPECT_EQ(prefab->root()->layer(), 10);
-    EXPECT_EQ(s->m_BaseAppearance.Get(), prefab->root()->transform()->Find("Body/Base")->gameObject());
+    EXPECT_EQ(s->m_BaseAppearance.Get(),
+              prefab->root()->transform()->Find("Body/Base")->gameObject());
     EXPECT_EQ(gun->m_Partner.Get(), s);
     EXPECT_EQ(s->awakes, 0);  // a template's prototype never runs
 }
@@ -108,20 +119,22 @@ TEST_F(TemplateTest, ContentErrorsNameFilePathAndField) {
         const char* json;
         const char* expected;
     };
-    for (const Case& c : {
-             Case{R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Sample", "m_HP": "x"}]}]})",
-                  "Piles/bad: A/B: field 'Sample.m_HP': expected an integer"},
-             Case{R"({"name": "A", "components": [{"type": "Sample", "m_Nope": 1}]})",
-                  "Piles/bad: A: field 'Sample.m_Nope': unknown field"},
-             Case{R"({"name": "A", "components": [{"type": "Missing"}]})",
-                  "Piles/bad: A: field 'type': unknown component type 'Missing'"},
-             Case{R"({"name": "A", "components": [{"type": "Sample", "m_Muzzle": "Nowhere"}]})",
-                  "Piles/bad: A: field 'Sample.m_Muzzle': no object at path 'Nowhere'"},
-             Case{R"({"name": "A", "layer": "NoSuchLayer"})",
-                  "Piles/bad: A: field 'layer': expected a layer number"},
-             Case{R"({"name": "A", "colour": 1})", "Piles/bad: A: field 'colour': unknown field"},
-             Case{R"({"name": )", "Piles/bad: not valid JSON"},
-         }) {
+    for (
+        const Case& c : {
+            Case{
+                R"({"name": "A", "children": [{"name": "B", "components": [{"type": "Sample", "m_HP": "x"}]}]})",
+                "Piles/bad: A/B: field 'Sample.m_HP': expected an integer"},
+            Case{R"({"name": "A", "components": [{"type": "Sample", "m_Nope": 1}]})",
+                 "Piles/bad: A: field 'Sample.m_Nope': unknown field"},
+            Case{R"({"name": "A", "components": [{"type": "Missing"}]})",
+                 "Piles/bad: A: field 'type': unknown component type 'Missing'"},
+            Case{R"({"name": "A", "components": [{"type": "Sample", "m_Muzzle": "Nowhere"}]})",
+                 "Piles/bad: A: field 'Sample.m_Muzzle': no object at path 'Nowhere'"},
+            Case{R"({"name": "A", "layer": "NoSuchLayer"})",
+                 "Piles/bad: A: field 'layer': expected a layer number"},
+            Case{R"({"name": "A", "colour": 1})", "Piles/bad: A: field 'colour': unknown field"},
+            Case{R"({"name": )", "Piles/bad: not valid JSON"},
+        }) {
         try {
             Prefab::Parse(c.json, "Piles/bad");
             ADD_FAILURE() << "no error for " << c.json;
@@ -146,6 +159,23 @@ TEST_F(TemplateTest, LoadResourceCachesAndNestsTemplates) {
     ASSERT_NE(b2, nullptr);
     EXPECT_EQ(b2->GetComponent<Sample>()->m_HP, 3);
     EXPECT_FLOAT_EQ(b2->localPosition().x, 2.f);
+}
+
+TEST_F(TemplateTest, AnInstanceOverridingItsTransformTypeKeepsTheOtherFields) {
+    assets.Write("UI/panel.json", R"({"name": "Panel", "transform": {"position": [1, 2, 3]},
+        "components": [{"type": "TaggedTransform", "m_Tag": 7, "m_Other": 9}]})");
+    auto screen = Prefab::Parse(R"({"name": "Screen", "children": [
+        {"template": "UI/panel", "components": [{"type": "TaggedTransform", "m_Tag": 8}]}]})",
+                                "UI/screen");
+    auto* t = dynamic_cast<TaggedTransform*>(screen->root()->transform()->GetChild(0));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->m_Tag, 8);
+    EXPECT_EQ(t->m_Other, 9);
+    EXPECT_FLOAT_EQ(t->localPosition().z, 3.f);
+    GameObject* clone = Instantiate(*screen);
+    auto* ct = dynamic_cast<TaggedTransform*>(clone->transform()->GetChild(0));
+    ASSERT_NE(ct, nullptr);
+    EXPECT_EQ(ct->m_Other, 9);
 }
 
 TEST_F(TemplateTest, SceneChangeKeepsObjectsMarkedToSurvive) {
