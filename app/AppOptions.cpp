@@ -19,6 +19,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--report", o.reportFile, "Write a JSON report of the run to this file");
     cli.add_option("--audio-out", o.audioOut, "Write what the mixer rendered to this WAV file");
     cli.add_option("--scene", o.scene, "First scene to open")->capture_default_str();
+    std::string ads = "fill";
+    cli.add_option("--ads", ads, "Simulated adverts: fill (always ready) or nofill (never)")
+        ->check(CLI::IsMember({"fill", "nofill"}))
+        ->capture_default_str();
+    cli.add_option("--leaderboard-url", o.leaderboardUrl,
+                   "Leaderboard service address (default: the \"LeaderboardUrl\" setting)");
     double fps = 60;
     cli.add_option("--fps", fps,
                    "Frames per simulated second when headless; the frame cap in a window "
@@ -51,6 +57,7 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         o.frames = frames;
     }
     o.frameDelta = 1.0 / fps;
+    o.advertsFill = ads == "fill";
     return std::nullopt;
 }
 

@@ -25,6 +25,8 @@ struct AppOptions {
     bool gles = false;               // GL ES 3.0 instead of GL 3.3 core
     std::string screenshotFile;      // empty: no screenshot
     double screenshotAt = 0.0;       // simulated seconds before the screenshot
+    bool advertsFill = true;         // --ads fill|nofill: whether simulated adverts are ready
+    std::string leaderboardUrl;      // empty: the general setting "LeaderboardUrl"
 };
 
 /// Parses argv; on --help or a bad flag prints a message and returns the exit code to use.

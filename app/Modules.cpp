@@ -2,28 +2,40 @@
 
 #include <cstdlib>
 
+#include "Quorvel.SoundAndCamera/Audio3DSettings.h"
 #include "Quorvel.Tween/TweenComponent.h"
 #include "Quorvel.UIManager/UIManager.h"
 #include "app/AppOptions.h"
 #include "app/Graphics.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
-#include "Quorvel.SoundAndCamera/Audio3DSettings.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/WebRequestSystem.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/net/WebRequestSystem.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/platform/PlatformSubsystem.h"
+#include "engine/platform/SimulatedAdvertService.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIComponents.h"
 #include "game/boot/GameComponents.h"
 #include "game/boot/UIManagerHooks.h"
+#include "game/data/LeaderboardMgr.h"
 
 namespace Tobrivanto::App {
+
+void ApplyServiceOptions(const AppOptions& options) {
+    auto adverts = std::make_unique<Engine::SimulatedAdvertService>();
+    adverts->SetFill(options.advertsFill);
+    Engine::PlatformServices::InstallAdverts(std::move(adverts));
+    Quorvel::Tobrivanto::LeaderboardMgr::instance().SetServiceUrl(
+        options.leaderboardUrl.empty() ? std::nullopt
+                                       : std::optional<std::string>(options.leaderboardUrl));
+}
 
 void RegisterComponentTypes() {
     Engine::RegisterCoreComponents();
@@ -40,7 +52,7 @@ void RegisterComponentTypes() {
 }
 
 void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {
-    (void)options;
+    ApplyServiceOptions(options);
     // First: the window's events start each frame, and the window outlives the renderer.
     AddPlatformAndRenderer(runtime, options);
     // Physics before any content: colliders register with it as they are enabled.

@@ -8,6 +8,9 @@ namespace Tobrivanto::App {
 
 struct AppOptions;
 
+/// Puts the services the command line configures in place: the simulated adverts' fill and
+/// the leaderboard's address.
+void ApplyServiceOptions(const AppOptions& options);
 /// Registers every module's component types (before any content is read).
 void RegisterComponentTypes();
 /// Adds the engine subsystems the game runs with (physics, rendering, audio, network, UI

@@ -13,6 +13,7 @@
 #include "game/boot/SimpleUILoader.h"
 #include "game/configs/GameConfigs.h"
 #include "game/data/ItemManager.h"
+#include "game/data/LeaderboardMgr.h"
 #include "game/data/LocalPlayerPreferences.h"
 #include "game/data/UserDataManager.h"
 #include "game/gaming/GameController.h"
@@ -149,6 +150,9 @@ void GameMain::InitPlayerData() {
     Engine::Log::Info("GameMain: ItemManager.Init");
     UserDataManager::instance().Init(&prefs);
     Engine::Log::Info("GameMain: UserDataManager.Init");
+    // Scores that could not be sent in an earlier session go out now, oldest first.
+    LeaderboardMgr::instance().Init(&prefs);
+    LeaderboardMgr::instance().SendOutbox();
 }
 
 void GameMain::InitQuestManager(IPlayerPreferences& prefs) {

@@ -144,7 +144,15 @@ const std::string& LeaderboardMgr::deviceTag() {
     return *mDeviceTag;
 }
 
+void LeaderboardMgr::SetServiceUrl(std::optional<std::string> url) {
+    mUrlOverride = std::move(url);
+    mSyncDataUrl.reset();
+}
+
 const std::optional<std::string>& LeaderboardMgr::syncDataUrl() {
+    if (mUrlOverride) {
+        mSyncDataUrl = mUrlOverride;
+    }
     if (!mSyncDataUrl) {
         const Configs::GeneralConfigItem* item =
             GameConfigs::instance().GeneralConfigData().Get("LeaderboardUrl");

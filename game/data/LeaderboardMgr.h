@@ -82,6 +82,9 @@ public:
     /// The service's address, the general setting "LeaderboardUrl"; while the setting is
     /// missing it stays unset and is looked up again next time.
     const std::optional<std::string>& syncDataUrl();
+    /// Uses `url` instead of the "LeaderboardUrl" setting (the command line's
+    /// --leaderboard-url); null goes back to the setting.
+    void SetServiceUrl(std::optional<std::string> url);
 
     /// A fetch request's content for board `id`: the player's best distance, name and hero.
     LeaderboardDTO GetLeaderboard(int32_t id, int64_t score, const std::string& name);
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<IPlayerPreferences> mOwnPref;
     std::optional<std::string> mDeviceTag;
     std::optional<std::string> mSyncDataUrl;
+    std::optional<std::string> mUrlOverride;
     std::deque<std::string> mOutbox;
     bool mOutboxLoaded = false;
     bool mSendingOutbox = false;

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/ItemManager.h"
+#include "game/data/LeaderboardMgr.h"
 #include "game/data/UserDataManager.h"
 
 namespace TestSupport {
@@ -24,6 +25,7 @@ void ForgetProcessState() {
     Quorvel::Utils::GameUpdater::ResetForTests();
     Quorvel::Tobrivanto::UserDataManager::ResetInstance();
     Quorvel::Tobrivanto::ItemManager::ResetInstance();
+    Quorvel::Tobrivanto::LeaderboardMgr::ResetInstance();
     Engine::PlayerPrefs::Shutdown();
 }
 }  // namespace
