@@ -12,6 +12,7 @@
 #include "Quorvel.Tween/Tweener.h"
 #include "Quorvel.Tween/UITweenerTypes.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/core/SafeInvoke.h"
 
 namespace Quorvel::Common::Tween {
@@ -59,49 +60,21 @@ constexpr std::array<const char*, TC::kTweenTypeCount> kTweenTypeNames = {"Posit
 
 namespace Engine {
 
-/// The tween enums in content: their name ("BackOut") or their number; anything else is a
-/// content error rather than a value outside the enum.
-template <class E, size_t N, const std::array<const char*, N>& Names>
-struct NamedEnumFieldTraits {
-    static void Load(const Json& j, E& v, LoadContext& ctx) {
-        if (j.is_string()) {
-            const std::string name = j.get<std::string>();
-            for (size_t i = 0; i < N; ++i) {
-                if (name == Names[i]) {
-                    v = static_cast<E>(i);
-                    return;
-                }
-            }
-            ctx.Fail("unknown value '" + name + "'");
-        }
-        if (!j.is_number_integer()) {
-            detail::WrongType(ctx, "a name or an integer", j);
-        }
-        const auto n = j.get<int64_t>();
-        if (n < 0 || n >= static_cast<int64_t>(N)) {
-            ctx.Fail("value " + std::to_string(n) + " is outside 0.." + std::to_string(N - 1));
-        }
-        v = static_cast<E>(n);
-    }
-    static void Copy(const E& s, E& d, const CloneContext&) { d = s; }
-};
-
 namespace QT = Quorvel::Common::Tween;
 
 template <>
 struct FieldTraits<Quorvel::Common::Ease::eEaseType>
-    : NamedEnumFieldTraits<Quorvel::Common::Ease::eEaseType, 41, QT::kEaseNames> {};
+    : NamedEnum<Quorvel::Common::Ease::eEaseType, QT::kEaseNames> {};
 template <>
-struct FieldTraits<QT::eLoopType> : NamedEnumFieldTraits<QT::eLoopType, 8, QT::kLoopNames> {};
+struct FieldTraits<QT::eLoopType> : NamedEnum<QT::eLoopType, QT::kLoopNames> {};
 template <>
-struct FieldTraits<QT::TC::eDisableMode>
-    : NamedEnumFieldTraits<QT::TC::eDisableMode, 3, QT::kDisableModeNames> {};
+struct FieldTraits<QT::TC::eDisableMode> : NamedEnum<QT::TC::eDisableMode, QT::kDisableModeNames> {
+};
 template <>
 struct FieldTraits<QT::TC::eEaseDefinition>
-    : NamedEnumFieldTraits<QT::TC::eEaseDefinition, 3, QT::kEaseDefinitionNames> {};
+    : NamedEnum<QT::TC::eEaseDefinition, QT::kEaseDefinitionNames> {};
 template <>
-struct FieldTraits<QT::TC::eTweenType>
-    : NamedEnumFieldTraits<QT::TC::eTweenType, QT::TC::kTweenTypeCount, QT::kTweenTypeNames> {};
+struct FieldTraits<QT::TC::eTweenType> : NamedEnum<QT::TC::eTweenType, QT::kTweenTypeNames> {};
 
 }  // namespace Engine
 

@@ -9,6 +9,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/FieldTraits.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/render/Shader.h"
 
 namespace Engine {
@@ -18,29 +19,6 @@ namespace AnimContent {
 /// Reads a clip object (the format is on `AnimationClip`); faults go through `ctx`.
 std::shared_ptr<AnimationClip> ReadClip(const Json& j, LoadContext& ctx);
 
-/// An enum read by its name (index in `names`) or its number.
-template <class E, size_t N>
-void ReadNamedEnum(const Json& j, E& v, LoadContext& ctx, const std::array<const char*, N>& names) {
-    if (j.is_string()) {
-        const std::string name = j.get<std::string>();
-        for (size_t i = 0; i < N; ++i) {
-            if (name == names[i]) {
-                v = static_cast<E>(i);
-                return;
-            }
-        }
-        ctx.Fail("unknown value '" + name + "'");
-    }
-    if (!j.is_number_integer()) {
-        detail::WrongType(ctx, "a name or an integer", j);
-    }
-    const auto n = j.get<int64_t>();
-    if (n < 0 || n >= static_cast<int64_t>(N)) {
-        ctx.Fail("value " + std::to_string(n) + " is outside 0.." + std::to_string(N - 1));
-    }
-    v = static_cast<E>(n);
-}
-
 inline constexpr std::array<const char*, 3> kBlendModeNames = {"Opaque", "Alpha", "Additive"};
 
 }  // namespace AnimContent
@@ -49,7 +27,7 @@ inline constexpr std::array<const char*, 3> kBlendModeNames = {"Opaque", "Alpha"
 template <>
 struct FieldTraits<BlendMode> {
     static void Load(const Json& j, BlendMode& v, LoadContext& ctx) {
-        AnimContent::ReadNamedEnum(j, v, ctx, AnimContent::kBlendModeNames);
+        ReadNamedEnum(j, v, ctx, AnimContent::kBlendModeNames);
     }
     static void Copy(const BlendMode& s, BlendMode& d, const CloneContext&) { d = s; }
 };

@@ -25,7 +25,7 @@ constexpr std::array<const char*, 2> kUpdateModeNames = {"Normal", "UnscaledTime
 template <>
 struct FieldTraits<AnimatorUpdateMode> {
     static void Load(const Json& j, AnimatorUpdateMode& v, LoadContext& ctx) {
-        AnimContent::ReadNamedEnum(j, v, ctx, kUpdateModeNames);
+        ReadNamedEnum(j, v, ctx, kUpdateModeNames);
     }
     static void Copy(const AnimatorUpdateMode& s, AnimatorUpdateMode& d, const CloneContext&) {
         d = s;

@@ -56,7 +56,7 @@ struct FieldTraits<RandomRange> {
 template <>
 struct FieldTraits<ParticleSimulationSpace> {
     static void Load(const Json& j, ParticleSimulationSpace& v, LoadContext& ctx) {
-        AnimContent::ReadNamedEnum(j, v, ctx, kSpaceNames);
+        ReadNamedEnum(j, v, ctx, kSpaceNames);
     }
     static void Copy(const ParticleSimulationSpace& s, ParticleSimulationSpace& d,
                      const CloneContext&) {
@@ -67,7 +67,7 @@ struct FieldTraits<ParticleSimulationSpace> {
 template <>
 struct FieldTraits<ParticleShape> {
     static void Load(const Json& j, ParticleShape& v, LoadContext& ctx) {
-        AnimContent::ReadNamedEnum(j, v, ctx, kShapeNames);
+        ReadNamedEnum(j, v, ctx, kShapeNames);
     }
     static void Copy(const ParticleShape& s, ParticleShape& d, const CloneContext&) { d = s; }
 };

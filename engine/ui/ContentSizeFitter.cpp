@@ -5,7 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutElement.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 
 namespace Engine {
 

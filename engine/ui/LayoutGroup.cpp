@@ -4,7 +4,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/ui/TextAnchorField.h"
 
 namespace Engine {

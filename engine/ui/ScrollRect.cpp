@@ -6,7 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/ui/Scrollbar.h"
 
 namespace Engine {

@@ -3,7 +3,7 @@
 // Content names a control's transition ("ColorTint") or numbers it. Include from .cpp files
 // that register controls, after engine/core/ComponentRegistry.h.
 
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/ui/Selectable.h"
 
 namespace Engine {

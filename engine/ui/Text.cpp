@@ -8,7 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/ui/TextAnchorField.h"
 
 namespace Engine {

@@ -3,7 +3,7 @@
 // Content names text and child alignments ("MiddleCenter") or numbers them 0..8. Include
 // from .cpp files after engine/core/ComponentRegistry.h.
 
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/ui/Text.h"
 
 namespace Engine {

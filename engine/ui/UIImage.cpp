@@ -6,7 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
-#include "engine/ui/NamedEnum.h"
+#include "engine/core/NamedEnum.h"
 
 namespace Engine {
 
