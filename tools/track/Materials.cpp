@@ -25,6 +25,15 @@ OutputFile Write(const MaterialSpec& m) {
     return {"Materials/" + m.name + ".json", FormatFlat(j) + "\n"};
 }
 
+// Translucent overlays: unlit, blended over what lies beneath.
+OutputFile WriteOverlay(const std::string& name, Json color) {
+    Json j;
+    j["shader"] = "Unlit";
+    j["colors"] = {{"_Color", std::move(color)}};
+    j["blend"] = "alpha";
+    return {"Materials/" + name + ".json", FormatFlat(j) + "\n"};
+}
+
 MaterialSpec Lit(std::string name, Json color, Json emission = Rgba(0, 0, 0)) {
     return {std::move(name), "Lit", std::move(color), std::move(emission)};
 }
@@ -39,11 +48,12 @@ MaterialSpec Glow(std::string name, Json color) {
 std::vector<OutputFile> BuildMaterials() {
     const MaterialSpec specs[] = {
         // The track.
-        Lit("theme_mat_1", Rgba(0.58, 0.73, 0.95)),
+        Lit("theme_mat_1", Rgba(0.42, 0.6, 0.9)),
         Lit("theme_mat_2", Rgba(0.98, 0.55, 0.72), Rgba(0.08, 0.02, 0.04)),
         Lit("track_deck", Rgba(0.30, 0.32, 0.40)),
         Lit("track_stripe", Rgba(0.96, 0.96, 0.94), Rgba(0.12, 0.12, 0.12)),
         Lit("track_wall", Rgba(0.95, 0.38, 0.16), Rgba(0.10, 0.02, 0.0)),
+        Lit("track_wall_top", Rgba(1.0, 0.6, 0.38), Rgba(0.10, 0.04, 0.0)),
         Glow("track_glow", Rgba(1.0, 0.96, 0.84)),
         Lit("goal_dark", Rgba(0.13, 0.13, 0.15)),
         Lit("goal_light", Rgba(0.98, 0.98, 0.98), Rgba(0.12, 0.12, 0.12)),
@@ -72,6 +82,8 @@ std::vector<OutputFile> BuildMaterials() {
     for (const MaterialSpec& m : specs) {
         out.push_back(Write(m));
     }
+    out.push_back(WriteOverlay("track_sheen", Rgba(1.0, 1.0, 1.0, 0.12)));
+    out.push_back(WriteOverlay("track_shade", Rgba(0.05, 0.05, 0.12, 0.18)));
     return out;
 }
 

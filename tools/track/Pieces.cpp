@@ -21,7 +21,9 @@ constexpr double kCurbX = kFloorHalfWidth + kCurbWidth / 2;
 constexpr double kSkirtHalfWidth = kFloorHalfWidth + kCurbWidth;
 constexpr double kSlabThickness = 0.5;
 constexpr double kSkirtBottom = -1.4;
-constexpr double kMarkHeight = 0.02;  // floor markings stand this far above the floor
+constexpr double kMarkHeight = 0.02;     // floor markings stand this far above the floor
+constexpr double kOverlayHeight = 0.01;  // translucent floor shading, under the markings
+constexpr double kArchHeight = 9.0;  // above the game camera (7 m), so arches never hide the track
 constexpr double kWallHeight = 1.3;
 
 // A piece under construction: the root with its `GameStage` and one group per kind of part.
@@ -74,6 +76,21 @@ void Slab(Piece& p, double z0, double z1) {
     const double skirtTop = -kSlabThickness;
     p.structure.Child(Box(p.Next("Skirt"), {0, (skirtTop + kSkirtBottom) / 2, mid},
                           {2 * kSkirtHalfWidth, skirtTop - kSkirtBottom, len}, kDeck));
+    // Translucent overlays shade whatever colour the theme gives the floor: lighter bands
+    // across it every 4 m (they show the speed) and darker gutters where the steering
+    // region ends.
+    for (double z = std::ceil(z0 / 4.0) * 4.0; z < z1; z += 4.0) {
+        const double a = z, b = std::min(z + 2.0, z1);
+        if (b > a) {
+            p.markings.Child(Box(p.Next("Band"), {0, kOverlayHeight / 2, (a + b) / 2},
+                                 {2 * kFloorHalfWidth, kOverlayHeight, b - a}, kSheen));
+        }
+    }
+    for (int side : {-1, 1}) {
+        p.markings.Child(Box(p.Next("Gutter"),
+                             {side * (kFloorHalfWidth - 0.25), kOverlayHeight / 2, mid},
+                             {0.5, kOverlayHeight, len}, kShade));
+    }
 }
 
 // Low curbs on both sides (Ground colliders, theme colour 2): they mark the edge without
@@ -130,19 +147,19 @@ void Chevron(Piece& p, double x, double z, double arm, double angle) {
     }
 }
 
-// An arch over the track: two pillars beyond the curbs and a beam, in theme colour 2, with a
-// strip of lights under the beam.
-void Arch(Piece& p, double z, double halfSpan, double height) {
+// An arch over the track: two pillars rising from the ground beside the deck and a beam
+// above the camera's height, in theme colour 2, with a strip of lights under the beam.
+void Arch(Piece& p, double z, double halfSpan) {
     const std::string name = p.Next("Arch");
     Node arch(name);
     arch.At({0, 0, z});
+    const double top = kArchHeight;
     for (int side : {-1, 1}) {
-        arch.Child(Box(side < 0 ? "PillarL" : "PillarR",
-                       {side * halfSpan, (height + kSkirtBottom) / 2, 0},
-                       {0.7, height - kSkirtBottom, 0.7}, kTheme2));
+        arch.Child(Box(side < 0 ? "PillarL" : "PillarR", {side * halfSpan, (top + kGroundY) / 2, 0},
+                       {0.9, top - kGroundY, 0.9}, kTheme2));
     }
-    arch.Child(Box("Beam", {0, height + 0.35, 0}, {2 * halfSpan + 0.7, 0.7, 0.8}, kTheme2));
-    arch.Child(Box("Lights", {0, height - 0.05, -0.3}, {2 * halfSpan - 0.9, 0.12, 0.12}, kGlow));
+    arch.Child(Box("Beam", {0, top + 0.45, 0}, {2 * halfSpan + 0.9, 0.9, 1.0}, kTheme2));
+    arch.Child(Box("Lights", {0, top - 0.07, -0.3}, {2 * halfSpan - 0.9, 0.14, 0.14}, kGlow));
     p.scenery.Child(arch);
 }
 
@@ -167,22 +184,25 @@ void Flag(Piece& p, int side, double z, double height) {
     p.scenery.Child(flag);
 }
 
-// A wing beside the deck: a platform in deck colour for scenery to stand on.
-void Wing(Piece& p, int side, double z0, double z1, double width) {
-    const double mid = (z0 + z1) / 2;
-    p.structure.Child(Box(p.Next("Wing"), {side * (kSkirtHalfWidth + width / 2), -0.95, mid},
-                          {width, 0.9, z1 - z0}, kDeck));
-}
-
-// A lethal wall on the floor (layer Obstacle) from x0 to x1 and z0 to z1, with a light cap.
+// A lethal wall on the floor (layer Obstacle) from x0 to x1 and z0 to z1: danger colour, a
+// lighter top, and white lines along its top edges so its outline reads from above.
 void Wall(Piece& p, double x0, double x1, double z0, double z1) {
     const std::string name = p.Next("Wall");
-    Node wall = Box(name, {(x0 + x1) / 2, kWallHeight / 2, (z0 + z1) / 2},
-                    {x1 - x0, kWallHeight, z1 - z0}, kWall);
+    const V3 centre{(x0 + x1) / 2, kWallHeight / 2, (z0 + z1) / 2};
+    Node wall = Box(name, centre, {x1 - x0, kWallHeight, z1 - z0}, kWall);
     wall.Layer("Obstacle").Add(BoxCollider());
     p.walls.Child(wall);
-    p.walls.Child(Box(name + "Cap", {(x0 + x1) / 2, kWallHeight + 0.06, (z0 + z1) / 2},
-                      {x1 - x0 + 0.06, 0.12, z1 - z0 + 0.06}, kStripe));
+    p.walls.Child(Box(name + "Top", {centre.x, kWallHeight + 0.02, centre.z},
+                      {x1 - x0, 0.04, z1 - z0}, kWallTop));
+    for (double x : {x0, x1}) {
+        if (std::abs(x) < kFloorHalfWidth) {
+            p.walls.Child(Box(p.Next(name + "Edge"),
+                              {x + (x == x0 ? 0.06 : -0.06), kWallHeight + 0.05, centre.z},
+                              {0.12, 0.06, z1 - z0}, kStripe));
+        }
+    }
+    p.walls.Child(Box(p.Next(name + "Edge"), {centre.x, kWallHeight + 0.05, z0 + 0.06},
+                      {x1 - x0, 0.06, 0.12}, kStripe));
 }
 
 // --- the pieces ---------------------------------------------------------------------------
@@ -193,10 +213,7 @@ OutputFile Start() {
     Deck(p, -14, 30);
     p.markings.Child(Box("StartLine", {0, kMarkHeight / 2, 0.4},
                          {2 * kFloorHalfWidth, kMarkHeight, 0.35}, kStripe));
-    for (int side : {-1, 1}) {
-        Wing(p, side, 2.5, 5.5, 2.2);
-    }
-    Arch(p, 4, kSkirtHalfWidth + 1.2, 5.2);
+    Arch(p, 4, kSkirtHalfWidth + 1.2);
     for (double z : {14.0, 26.0}) {
         Lamp(p, -1, z);
         Lamp(p, 1, z);
@@ -223,10 +240,7 @@ OutputFile ArchPiece() {
     Piece p("arch", 40);
     Deck(p, 0, 40);
     for (double z : {12.0, 30.0}) {
-        for (int side : {-1, 1}) {
-            Wing(p, side, z - 1.5, z + 1.5, 2.0);
-        }
-        Arch(p, z, kSkirtHalfWidth + 1.0, 5.0);
+        Arch(p, z, kSkirtHalfWidth + 1.0);
     }
     for (double z : {4.0, 21.0, 38.0}) {
         Flag(p, -1, z, 3.2);

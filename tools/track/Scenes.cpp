@@ -85,16 +85,14 @@ Node RoundTree(const std::string& name, V3 at, double height, double crown, bool
     return tree;
 }
 
-Node Pine(const std::string& name, V3 at, double height) {
+// A poplar: a tall narrow crown on a short trunk.
+Node Poplar(const std::string& name, V3 at, double height) {
     Node tree(name);
     tree.At(at);
-    tree.Child(Cylinder("Trunk", {0, 1.5, 0}, {0.6, 3.0, 0.6}, "Materials/meadow_trunk"));
-    for (int i = 0; i < 3; ++i) {
-        const double w = (3.2 - i * 0.9) * height / 9.0;
-        const double y = 3.0 + i * height * 0.22;
-        tree.Child(Cylinder("Tier" + std::to_string(i), {0, y, 0}, {w, height * 0.26, w},
-                            "Materials/meadow_leaves"));
-    }
+    tree.Child(Cylinder("Trunk", {0, 1.0, 0}, {0.5, 2.0, 0.5}, "Materials/meadow_trunk"));
+    const double w = height * 0.28;
+    tree.Child(
+        Sphere("Crown", {0, 1.4 + height / 2, 0}, {w, height, w}, "Materials/meadow_leaves"));
     return tree;
 }
 
@@ -136,12 +134,12 @@ OutputFile Meadow() {
     Engine::Random::InitState(1201);
     std::vector<Json> objects;
     AddEnvironment(objects, {Rgba(1.0, 0.97, 0.9),
-                             0.95,
+                             0.85,
                              {50, -30, 0},
                              Rgba(0.42, 0.45, 0.52),
                              Rgba(0.77, 0.88, 0.97),
-                             70,
-                             300,
+                             60,
+                             280,
                              Rgba(0.30, 0.55, 0.92),
                              Rgba(0.77, 0.88, 0.97),
                              Rgba(0.56, 0.70, 0.52)});
@@ -175,7 +173,7 @@ OutputFile Meadow() {
             const double x = side * (Engine::Random::Range(0, 3) == 0 ? Rand(22, 70) : Rand(9, 18));
             const V3 at{x, kGroundY, z + Rand(-2, 2)};
             if (Engine::Random::Range(0, 3) == 0) {
-                woods.Child(Pine("Pine" + std::to_string(n++), at, Rand(7, 11)));
+                woods.Child(Poplar("Poplar" + std::to_string(n++), at, Rand(7, 11)));
             } else {
                 woods.Child(RoundTree("Tree" + std::to_string(n++), at, Rand(4, 7), Rand(3.5, 6),
                                       Engine::Random::Range(0, 2) == 0));
@@ -233,7 +231,7 @@ Node SeaStack(const std::string& name, V3 at, double height, double width) {
         stack.Child(Box("Tier" + std::to_string(i), {Rand(-0.4, 0.4), y + h / 2, Rand(-0.4, 0.4)},
                         {w, h, w * Rand(0.7, 1.0)},
                         i + 1 == tiers ? "Materials/dusk_rock_top" : "Materials/dusk_rock")
-                        .Rotate({0, Rand(-12, 12), 0}));
+                        .Rotate({Rand(-4, 4), Rand(-12, 12), Rand(-4, 4)}));
         y += h;
     }
     return stack;

@@ -27,7 +27,10 @@ inline const std::string kTheme2 = "Materials/theme_mat_2";  // curbs, arches, s
 inline const std::string kDeck = "Materials/track_deck";
 inline const std::string kStripe = "Materials/track_stripe";
 inline const std::string kWall = "Materials/track_wall";
+inline const std::string kWallTop = "Materials/track_wall_top";
 inline const std::string kGlow = "Materials/track_glow";
+inline const std::string kSheen = "Materials/track_sheen";  // translucent white
+inline const std::string kShade = "Materials/track_shade";  // translucent dark
 inline const std::string kChequerDark = "Materials/goal_dark";
 inline const std::string kChequerLight = "Materials/goal_light";
 

@@ -1,7 +1,10 @@
 #include "tools/validate/ContentValidators.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <set>
+#include <sstream>
 
 #include "app/Modules.h"
 #include "engine/audio/AudioClip.h"
@@ -9,12 +12,16 @@
 #include "engine/core/ContentError.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Prefab.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/render/GltfLoader.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "game/configs/GameConfigs.h"
+#include "game/configs/GameLayers.h"
+#include "game/configs/GateData.h"
+#include "game/gaming/GameStage.h"
 
 namespace Tobrivanto::Tools {
 
@@ -143,15 +150,92 @@ void CheckSpriteAtlas(const std::string& file) {
     Engine::SpriteAtlas::Parse(*text, path, texture);
 }
 
+// A stage piece: a template whose root carries a GameStage with a positive, finite length.
+std::shared_ptr<Engine::Prefab> ReadStagePiece(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    auto piece = Engine::Prefab::Parse(*text, WithoutExtension(file));
+    const auto* stage = piece->root()->GetComponent<Quorvel::Tobrivanto::Gaming::GameStage>();
+    if (stage == nullptr) {
+        throw Engine::ContentError(file, piece->root()->name(), "",
+                                   "a stage piece needs a GameStage on its root");
+    }
+    if (!std::isfinite(stage->m_Length) || stage->m_Length <= 0.f) {
+        throw Engine::ContentError(
+            file, piece->root()->name(), "GameStage.m_Length",
+            "must be a positive length, got " + std::to_string(stage->m_Length));
+    }
+    return piece;
+}
+
+void CheckStagePiece(const std::string& file) {
+    ReadStagePiece(file);
+}
+
+bool HasGoal(const Engine::GameObject& root) {
+    std::vector<Engine::Collider*> colliders;
+    root.GetComponentsInChildren<Engine::Collider>(true, colliders);
+    for (const Engine::Collider* c : colliders) {
+        if (c->gameObject()->layer() == Quorvel::Tobrivanto::GameLayers::Goal) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The gate table as a table, then every course: each entry is a gap (a number) or names a
+// stage piece ("name" or "name(arguments)"), and some piece of the course holds a goal.
+void CheckGateTable(const std::string& file) {
+    CheckConfigTable(file);
+    const auto gates = Quorvel::Tobrivanto::Configs::GateData::Parse(
+        *Engine::FileSystem::ReadAsset(file), WithoutExtension(file));
+    const auto& items = gates.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string record =
+            "record " + std::to_string(i) + " (id " + std::to_string(items[i].id()) + ")";
+        bool goal = false;
+        for (const std::string& entry : items[i].stages()) {
+            float gap = 0.f;
+            const auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), gap);
+            if (ec == std::errc() && end == entry.data() + entry.size()) {
+                continue;
+            }
+            const std::string name =
+                entry.ends_with(")") ? entry.substr(0, entry.find('(')) : entry;
+            const std::string piece = "Piles/" + name + ".json";
+            if (name.empty() || !Engine::FileSystem::IsSafeRelativePath(piece) ||
+                !Engine::FileSystem::AssetExists(piece)) {
+                throw Engine::ContentError(
+                    file, record, "stages",
+                    "'" + entry + "' names no stage piece (no " + piece + ")");
+            }
+            try {
+                goal = HasGoal(*ReadStagePiece(piece)->root()) || goal;
+            } catch (const std::exception& e) {
+                throw Engine::ContentError(file, record, "stages", "'" + entry + "': " + e.what());
+            }
+        }
+        if (!goal) {
+            throw Engine::ContentError(
+                file, record, "stages",
+                "the course reaches no goal (none of its pieces has a collider on layer Goal)");
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ContentKind> AllContentKinds() {
     return {
         {"scene", "Scenes", ".json", CheckScene},
+        {"stage piece", "Piles", ".json", CheckStagePiece},
         {"layer collision matrix", "Physics", ".json", CheckPhysicsSettings},
         {"audio mixer", "Sound", "Mixer.json", CheckAudioMixer},
         {"audio clip", "Sound", ".wav", CheckAudioClip},
         {"audio clip", "Sound", ".ogg", CheckAudioClip},
+        {"gate table", "Configs", "GateData.json", CheckGateTable},
         {"configuration table", "Configs", ".json", CheckConfigTable},
         {"material", "Materials", ".json", CheckMaterial},
         {"sprite atlas", "UI/Atlas", ".json", CheckSpriteAtlas},

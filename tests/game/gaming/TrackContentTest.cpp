@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <set>
 
@@ -25,7 +26,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSubsystem.h"
 #include "game/configs/GameConfigs.h"
@@ -35,6 +38,7 @@
 #include "game/gaming/SceneSky.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempAssets.h"
+#include "tools/validate/ContentValidators.h"
 
 using namespace Engine;
 using Quorvel::Tobrivanto::GameConfigs;
@@ -428,8 +432,207 @@ TEST(TrackContentTest, GateScenesBringTheirOwnLightFogAndSkyAndNothingTheGameKee
             EXPECT_NEAR(sky->m_SkyHorizonColor[ch], env->fogColor()[ch], 0.06f);
         }
         fogs.push_back(env->fogColor());
+
+        // A piece appears once its start is 300 units ahead of the region: all of it then
+        // lies beyond the fog's end, so nothing pops into view.
+        const Vector3 cameraAt = Camera::main()->transform()->position();
+        const GameObject* region = game.runtime().scenes().Find("RoleRegion");
+        ASSERT_NE(region, nullptr);
+        const float appearsAt = region->transform()->position().z + 300.f;
+        for (const std::string& piece : PieceNames()) {
+            auto prefab = Resources::Load<Prefab>("Piles/" + piece);
+            GameObject* placed =
+                Instantiate(*prefab, {0.f, 0.f, appearsAt}, Quaternion(1.f, 0.f, 0.f, 0.f));
+            std::vector<MeshRenderer*> renderers;
+            placed->GetComponentsInChildren<MeshRenderer>(true, renderers);
+            for (const MeshRenderer* r : renderers) {
+                const Bounds b = r->bounds();
+                const float d = glm::distance(glm::clamp(cameraAt, b.min(), b.max()), cameraAt);
+                EXPECT_GT(d, env->fogEndDistance()) << piece << "/" << r->gameObject()->name();
+            }
+            DestroyImmediate(placed);
+        }
     }
     EXPECT_NE(fogs.front(), fogs.back()) << "two different worlds";
+}
+
+// validate-content's checks of the track: pieces carry a GameStage with a positive length,
+// courses name existing pieces and reach a goal.
+TEST(TrackContentTest, ValidateContentRefusesBrokenPiecesAndCourses) {
+    auto check = [](const std::string& kind, const std::string& file) -> std::string {
+        for (const auto& k : Tobrivanto::Tools::AllContentKinds()) {
+            if (k.name == kind) {
+                try {
+                    k.check(file);
+                    return "";
+                } catch (const std::exception& e) {
+                    return e.what();
+                }
+            }
+        }
+        return "no kind " + kind;
+    };
+    Tobrivanto::App::RegisterComponentTypes();
+    EXPECT_EQ(check("gate table", "Configs/GateData.json"), "") << "the game's own gates";
+    for (const std::string& name : PieceNames()) {
+        EXPECT_EQ(check("stage piece", "Piles/" + name + ".json"), "") << name;
+    }
+
+    struct Case {
+        const char* stages;
+        const char* error;  // a part of the message, or "" when the course is sound
+    };
+    const Case cases[] = {
+        {R"x(["start", "12.5", "hbg(3:0)", "goal", "4"])x", ""},
+        {R"x(["start", "nowhere", "goal"])x", "'nowhere' names no stage piece"},
+        {R"x(["start", "../Scenes/Main", "goal"])x", "names no stage piece"},
+        {R"x(["start", "road", "8"])x", "reaches no goal"},
+        {R"x(["start", "flat", "goal"])x", "needs a GameStage"},
+        {R"x(["start", "empty", "goal"])x", "must be a positive length"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stages);
+        TestSupport::TempAssets assets;
+        assets.Write("Piles/flat.json", R"({"name": "flat"})");
+        assets.Write("Piles/empty.json",
+                     R"({"name": "empty", "components": [{"type": "GameStage", "m_Length": 0}]})");
+        assets.Write("Configs/GateData.json",
+                     std::string(R"([{"id": 1, "name": "1", "scene": "Meadow", "theme_color_1": 255,
+                        "theme_emission_1": 255, "theme_color_2": 255, "theme_emission_2": 255,
+                        "gate_icon_type": 0, "gate_tip": "", "unlock": "", "stages": )") +
+                         c.stages + "}]");
+        const std::string error = check("gate table", "Configs/GateData.json");
+        if (std::string(c.error).empty()) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_NE(error.find("record 0 (id 1)"), std::string::npos) << error;
+        }
+    }
+}
+
+// --- pictures --------------------------------------------------------------------------------
+
+std::string ArtifactPath(const std::string& file) {
+    const std::filesystem::path dir = std::filesystem::path(TOBRIVANTO_BINARY_DIR) / "artifacts";
+    std::filesystem::create_directories(dir);
+    return (dir / file).string();
+}
+
+// What SetTheme does with a gate's record.
+void ApplyTheme(const Quorvel::Tobrivanto::Configs::GateDataItem& gate) {
+    auto theme1 = Resources::Load<Material>(GameConsts::COMMON_MATERIAL_1);
+    auto theme2 = Resources::Load<Material>(GameConsts::COMMON_MATERIAL_2);
+    theme1->SetColor("_Color", gate.theme_color_1());
+    theme1->SetColor("_EmissionColor", gate.theme_emission_1());
+    theme2->SetColor("_Color", gate.theme_color_2());
+    theme2->SetColor("_EmissionColor", gate.theme_emission_2());
+}
+
+// The game's camera, cloned from scene Main, and a plain stand-in for the hero, framed as
+// the camera rig's clips in Main frame them: `Pose` places both for a steering region at
+// `regionZ` with the rig turned by `rigYaw` degrees about the region.
+struct Shot {
+    Camera* camera = nullptr;
+    GameObject* hero = nullptr;
+
+    void Pose(float regionZ, Vector3 cameraLocal, float pitch, float rigYaw = 0.f) const {
+        const Quaternion rig = glm::angleAxis(glm::radians(rigYaw), Vector3(0.f, 1.f, 0.f));
+        const Vector3 region(0.f, 0.f, regionZ);
+        camera->transform()->SetPosition(region + rig * cameraLocal);
+        camera->transform()->SetRotation(
+            rig * glm::angleAxis(glm::radians(pitch), Vector3(1.f, 0.f, 0.f)));
+        hero->transform()->SetPosition(region + Vector3(0.f, kHeroHeight / 2, 0.f));
+    }
+};
+
+Shot MakeShot() {
+    Shot shot;
+    std::vector<std::unique_ptr<GameObject>> roots;
+    EXPECT_TRUE(ReadSceneFile("Main", roots));
+    for (const auto& root : roots) {
+        if (root->name() != "RoleRegion") {
+            continue;
+        }
+        Transform* source = root->transform()->Find("CameraRig/MainCamera");
+        EXPECT_NE(source, nullptr);
+        if (source != nullptr) {
+            shot.camera = Instantiate(*source->gameObject())->GetComponent<Camera>();
+        }
+    }
+    auto standIn = std::make_shared<Material>(Shader::Lit(), "StandIn");
+    standIn->SetColor({0.95f, 0.95f, 0.95f, 1.f});
+    shot.hero = CreatePrimitive(PrimitiveType::Capsule, "Hero", standIn);
+    shot.hero->transform()->SetLocalScale({0.6f, kHeroHeight / 2, 0.6f});
+    return shot;
+}
+
+Color LitTop(Color base, Color emission) {
+    const Light* sun = Light::Brightest();
+    const Vector3 toward = -sun->transform()->forward();
+    const Vector3 ambient(RenderSettings::Active()->ambientLight());
+    const Vector3 light = Vector3(sun->color()) * sun->intensity();
+    const Vector3 c =
+        Vector3(base) * (ambient + light * std::max(toward.y, 0.f)) + Vector3(emission);
+    return {glm::min(c, Vector3(1.f)), 1.f};
+}
+
+::testing::AssertionResult Near(Color32 got, Color expected, int tolerance) {
+    const Color32 want = Color32::From(expected);
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "got " << int(got.r) << "," << int(got.g) << "," << int(got.b) << " want "
+           << int(want.r) << "," << int(want.g) << "," << int(want.b) << " within " << tolerance;
+}
+
+// Each gate's scene with its whole course, seen by the game's camera as a player sees it:
+// waiting at the start (clip "Ready"), running at the start and further on ("ReadyToGame"),
+// and circling the hero at the goal ("GameWin"); on Mesa through SDL's offscreen driver.
+// The pictures are kept under artifacts/ to be looked at; the test checks that the floor in
+// front of the running hero shows the gate's theme under the scene's sun.
+TEST(TrackContentTest, GateScenesOnScreenShowTheThemedTrackUnderTheirSun) {
+    for (const auto& gate : GameConfigs::instance().GateData().items()) {
+        SCOPED_TRACE("gate " + std::to_string(gate.id()));
+        TrackWorld world(true);
+        ASSERT_TRUE(world.runtime().scenes().LoadSceneNow(gate.scene().value_or("")));
+        world.Lay(gate.stages());
+        ApplyTheme(gate);
+        const Shot shot = MakeShot();
+        ASSERT_NE(shot.camera, nullptr);
+        world.Frames(1);
+        RaycastHit goal;
+        ASSERT_TRUE(Physics::Raycast({0.f, 1.f, 0.f}, {0.f, 0.f, 1.f}, goal, 5000.f,
+                                     Mask(GameLayers::Goal), QueryTriggerInteraction::Collide));
+        auto* render = world.runtime().GetSubsystem<RenderSubsystem>();
+        ASSERT_NE(render, nullptr);
+        const std::string prefix = "track-gate" + std::to_string(gate.id());
+        auto take = [&](const std::string& name, Image* keep) {
+            world.Frames(2);
+            std::string error;
+            EXPECT_TRUE(Tobrivanto::App::WriteScreenshot(
+                world.runtime(), ArtifactPath(prefix + "-" + name + ".png"), error))
+                << error;
+            if (keep != nullptr) {
+                EXPECT_TRUE(render->ReadPixels(*keep));
+            }
+        };
+        shot.Pose(0.f, {0.f, 4.5f, -7.f}, 18.f);
+        take("ready", nullptr);
+        shot.Pose(0.f, {0.f, 7.f, -9.f}, 28.f);
+        Image running;
+        take("start", &running);
+        const Vector3 floor = shot.camera->WorldToScreenPoint({0.6f, 0.f, 11.f});
+        EXPECT_TRUE(Near(running.PixelFromBottom(int(floor.x), int(floor.y)),
+                         LitTop(gate.theme_color_1(), gate.theme_emission_1()), 6))
+            << "the floor";
+        shot.Pose(150.f, {0.f, 7.f, -9.f}, 28.f);
+        take("run", nullptr);
+        shot.Pose(goal.point.z + 0.5f, {0.f, 2.6f, -5.5f}, 14.f, 150.f);
+        take("goal", nullptr);
+    }
 }
 
 }  // namespace
