@@ -182,12 +182,7 @@ std::shared_ptr<AnimationClip> AnimationClip::LoadResource(const std::string& pa
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(const std::string& text,
                                                     const std::string& file) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    const Json j = ParseContentJson(text, file);
     LoadContext ctx;
     ctx.file = file;
     return AnimContent::ReadClip(j, ctx);

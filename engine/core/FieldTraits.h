@@ -25,14 +25,23 @@ namespace Engine {
 
 using Json = nlohmann::json;
 
+/// Parses the JSON text of a content file; a syntax error is a `ContentError` naming `file`.
+inline Json ParseContentJson(const std::string& text, const std::string& file) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw ContentError(file, "", "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
 /// State while one template or scene file is read.
 struct LoadContext {
-    std::string file;      // resource path, for messages
-    std::string treePath;  // path of the object being read inside the file
+    std::string file;              // resource path, for messages
+    std::string treePath;          // path of the object being read inside the file
     GameObject* object = nullptr;  // the object whose component is being read
     GameObject* root = nullptr;    // top of the template (or null in a scene: "/" names roots)
     const class Scene* scene = nullptr;
-    std::string field;     // field being read
+    std::string field;  // field being read
     /// Reference fixes that run once the whole tree exists.
     std::vector<std::function<void()>> deferred;
 
@@ -63,7 +72,9 @@ class FieldList;
 
 /// A plain record that content can hold as a field: it lists its fields in `Reflect`.
 template <class S>
-concept ReflectedStruct = requires(FieldList<S>& list) { S::Reflect(list); };
+concept ReflectedStruct = requires(FieldList<S>& list) {
+    S::Reflect(list);
+};
 
 template <class T>
 struct FieldTraits;
@@ -93,8 +104,7 @@ struct FieldTraits<bool> {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldTraits<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
     static void Load(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number_integer()) {
             detail::WrongType(ctx, "an integer", j);
@@ -105,7 +115,7 @@ struct FieldTraits<T> {
 };
 
 template <class T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct FieldTraits<T> {
     static void Load(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number()) {
@@ -117,7 +127,7 @@ struct FieldTraits<T> {
 };
 
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct FieldTraits<T> {
     static void Load(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number_integer()) {
@@ -307,15 +317,14 @@ public:
     template <class M, class Class>
     FieldList& Field(const char* name, M Class::*member) {
         static_assert(std::is_base_of_v<Class, Owner> || std::is_same_v<Class, Owner>);
-        m_fields.push_back(
-            {name,
-             [member](Owner& o, const Json& j, LoadContext& ctx) {
-                 FieldTraits<M>::Load(j, static_cast<Class&>(o).*member, ctx);
-             },
-             [member](const Owner& s, Owner& d, const CloneContext& c) {
-                 FieldTraits<M>::Copy(static_cast<const Class&>(s).*member,
-                                      static_cast<Class&>(d).*member, c);
-             }});
+        m_fields.push_back({name,
+                            [member](Owner& o, const Json& j, LoadContext& ctx) {
+                                FieldTraits<M>::Load(j, static_cast<Class&>(o).*member, ctx);
+                            },
+                            [member](const Owner& s, Owner& d, const CloneContext& c) {
+                                FieldTraits<M>::Copy(static_cast<const Class&>(s).*member,
+                                                     static_cast<Class&>(d).*member, c);
+                            }});
         return *this;
     }
     /// A field reached through a getter (taking `const Owner&`) and a setter.
@@ -339,14 +348,13 @@ public:
     template <class Base>
     FieldList& Inherit(const FieldList<Base>& base) {
         for (const auto& f : base.fields()) {
-            m_fields.push_back(
-                {f.name,
-                 [load = f.load](Owner& o, const Json& j, LoadContext& ctx) {
-                     load(static_cast<Base&>(o), j, ctx);
-                 },
-                 [copy = f.copy](const Owner& s, Owner& d, const CloneContext& c) {
-                     copy(static_cast<const Base&>(s), static_cast<Base&>(d), c);
-                 }});
+            m_fields.push_back({f.name,
+                                [load = f.load](Owner& o, const Json& j, LoadContext& ctx) {
+                                    load(static_cast<Base&>(o), j, ctx);
+                                },
+                                [copy = f.copy](const Owner& s, Owner& d, const CloneContext& c) {
+                                    copy(static_cast<const Base&>(s), static_cast<Base&>(d), c);
+                                }});
         }
         return *this;
     }
@@ -414,8 +422,12 @@ const FieldList<S>& StructFields() {
 
 template <ReflectedStruct S>
 struct FieldTraits<S> {
-    static void Load(const Json& j, S& v, LoadContext& ctx) { StructFields<S>().LoadObject(v, j, ctx); }
-    static void Copy(const S& s, S& d, const CloneContext& c) { StructFields<S>().CopyAll(s, d, c); }
+    static void Load(const Json& j, S& v, LoadContext& ctx) {
+        StructFields<S>().LoadObject(v, j, ctx);
+    }
+    static void Copy(const S& s, S& d, const CloneContext& c) {
+        StructFields<S>().CopyAll(s, d, c);
+    }
 };
 
 }  // namespace Engine

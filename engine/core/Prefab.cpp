@@ -295,12 +295,7 @@ std::unique_ptr<GameObject> CloneDetached(const GameObject& original) {
 }
 
 std::shared_ptr<Prefab> Prefab::Parse(const std::string& text, const std::string& file) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    const Json j = ParseContentJson(text, file);
     LoadContext ctx;
     ctx.file = file;
     std::vector<GameObject*>* savedTops = t_sceneTops;
@@ -332,12 +327,7 @@ std::shared_ptr<Prefab> Prefab::LoadResource(const std::string& path) {
 
 void ParseSceneText(const std::string& text, const std::string& file,
                     std::vector<std::unique_ptr<GameObject>>& roots) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    const Json j = ParseContentJson(text, file);
     LoadContext ctx;
     ctx.file = file;
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -144,12 +145,7 @@ std::shared_ptr<Material> Material::LoadResource(const std::string& path) {
 }
 
 std::shared_ptr<Material> Material::Parse(const std::string& text, const std::string& file) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    const Json j = ParseContentJson(text, file);
     if (!j.is_object()) {
         throw ContentError(file, "", "", "a material is a JSON object");
     }

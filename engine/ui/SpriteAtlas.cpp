@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/FieldTraits.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -41,12 +42,7 @@ std::string SpriteAtlas::TexturePath(const std::string& text, const std::string&
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, const std::string& file,
                                                 std::shared_ptr<Texture2D> texture) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    const Json j = ParseContentJson(text, file);
     if (!j.is_object() || !j.contains("sprites") || !j["sprites"].is_array()) {
         throw ContentError(file, "", "sprites", "an atlas is an object with a \"sprites\" array");
     }

@@ -1,5 +1,7 @@
 #include "game/configs/RecordReader.h"
 
+#include "engine/core/FieldTraits.h"
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -150,12 +152,7 @@ void RecordReader::Finish() {
 }
 
 Json ParseTableText(const std::string& text, const std::string& file) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw Engine::ContentError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
+    const Json root = Engine::ParseContentJson(text, file);
     if (!root.is_array()) {
         throw Engine::ContentError(
             file, "", "", std::string("expected an array of records, got ") + root.type_name());
