@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -36,6 +35,7 @@
 #include "game/configs/GameLayers.h"
 #include "game/gaming/GameStage.h"
 #include "game/gaming/SceneSky.h"
+#include "tests/game/gaming/TrackWorld.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempAssets.h"
 #include "tools/validate/ContentValidators.h"
@@ -47,98 +47,13 @@ using Quorvel::Tobrivanto::GameLayers;
 using Quorvel::Tobrivanto::Gaming::GameStage;
 using Quorvel::Tobrivanto::Gaming::SceneSky;
 
+using namespace TrackTests;
+
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
 // The hero's steering region is 7 wide; the hero's trigger reaches this far from its centre.
 constexpr float kRegionHalfWidth = 3.5f;
 constexpr float kHeroRadius = 0.4f;
-constexpr float kHeroHeight = 1.7f;
-
-std::vector<std::string> PieceNames() {
-    std::vector<std::string> names;
-    for (const std::string& file : FileSystem::ListAssets("Piles", ".json")) {
-        names.push_back(file.substr(6, file.size() - 6 - 5));  // "Piles/<name>.json"
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::optional<float> AsGap(const std::string& entry) {
-    float value = 0.f;
-    const auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), value);
-    if (ec != std::errc() || end != entry.data() + entry.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// A course entry's piece name: "hbg(3:0)" names "hbg".
-std::string PieceOf(const std::string& entry) {
-    return entry.ends_with(")") ? entry.substr(0, entry.find('(')) : entry;
-}
-
-/// A headless game world without scene Main: the game's component types and subsystems (the
-/// GL renderer on SDL's offscreen driver when `pictures`), and whatever a test places in it.
-class TrackWorld {
-public:
-    explicit TrackWorld(bool pictures = false) {
-        Resources::ClearCache();
-        Tobrivanto::App::RegisterComponentTypes();
-        RuntimeOptions ro;
-        ro.virtualClock = true;
-        m_runtime = std::make_unique<Runtime>(ro);
-        Tobrivanto::App::AppOptions app;
-        app.headless = true;
-        app.dataDir = m_data.dir();
-        if (pictures) {
-            app.screenshotFile = "picture.png";
-        }
-        Tobrivanto::App::AddSubsystems(*m_runtime, app);
-    }
-    ~TrackWorld() {
-        m_runtime->NotifyQuit();
-        m_runtime.reset();
-        Resources::ClearCache();  // theme colours set by a test do not leak into the next
-    }
-
-    Runtime& runtime() { return *m_runtime; }
-    void Frames(int n) { m_runtime->RunFrames(n, 1.0 / 60.0); }
-
-    GameObject* Place(const std::string& piece, float z) {
-        auto prefab = Resources::Load<Prefab>("Piles/" + piece);
-        return prefab ? Instantiate(*prefab, {0.f, 0.f, z}, Quaternion(1.f, 0.f, 0.f, 0.f))
-                      : nullptr;
-    }
-
-    /// Lays a course end to end as the game streams it (numbers are gaps), every piece that
-    /// starts before `upTo`. Returns the start of each piece placed.
-    std::vector<float> Lay(const std::vector<std::string>& stages, float upTo = kInf) {
-        std::vector<float> starts;
-        float z = 0.f;
-        for (const std::string& entry : stages) {
-            if (auto gap = AsGap(entry)) {
-                z += *gap;
-                continue;
-            }
-            if (z > upTo) {
-                break;
-            }
-            GameObject* piece = Place(PieceOf(entry), z);
-            EXPECT_NE(piece, nullptr) << entry;
-            if (piece == nullptr) {
-                continue;
-            }
-            starts.push_back(z);
-            z += piece->GetComponent<GameStage>()->m_Length;
-        }
-        return starts;
-    }
-
-private:
-    TestSupport::TempDataDir m_data;
-    std::unique_ptr<Runtime> m_runtime;
-};
 
 uint32_t Mask(int layer) {
     return 1u << layer;
@@ -337,8 +252,9 @@ TEST(TrackContentTest, EveryGateReachesItsGoalInThirtyToSixtySecondsForEveryHero
         SCOPED_TRACE("gate " + std::to_string(gate.id()));
         EXPECT_TRUE(FileSystem::AssetExists("Scenes/" + gate.scene().value_or("") + ".json"));
         world.runtime().scenes().ResetToEmpty();
-        const std::vector<float> starts = world.Lay(gate.stages());
-        ASSERT_FALSE(starts.empty());
+        const TrackWorld::Laid laid = world.Lay(gate.stages());
+        EXPECT_TRUE(laid.missing.empty());
+        ASSERT_FALSE(laid.starts.empty());
         world.Frames(1);
 
         RaycastHit hit;
@@ -519,54 +435,6 @@ std::string ArtifactPath(const std::string& file) {
     return (dir / file).string();
 }
 
-// What SetTheme does with a gate's record.
-void ApplyTheme(const Quorvel::Tobrivanto::Configs::GateDataItem& gate) {
-    auto theme1 = Resources::Load<Material>(GameConsts::COMMON_MATERIAL_1);
-    auto theme2 = Resources::Load<Material>(GameConsts::COMMON_MATERIAL_2);
-    theme1->SetColor("_Color", gate.theme_color_1());
-    theme1->SetColor("_EmissionColor", gate.theme_emission_1());
-    theme2->SetColor("_Color", gate.theme_color_2());
-    theme2->SetColor("_EmissionColor", gate.theme_emission_2());
-}
-
-// The game's camera, cloned from scene Main, and a plain stand-in for the hero, framed as
-// the camera rig's clips in Main frame them: `Pose` places both for a steering region at
-// `regionZ` with the rig turned by `rigYaw` degrees about the region.
-struct Shot {
-    Camera* camera = nullptr;
-    GameObject* hero = nullptr;
-
-    void Pose(float regionZ, Vector3 cameraLocal, float pitch, float rigYaw = 0.f) const {
-        const Quaternion rig = glm::angleAxis(glm::radians(rigYaw), Vector3(0.f, 1.f, 0.f));
-        const Vector3 region(0.f, 0.f, regionZ);
-        camera->transform()->SetPosition(region + rig * cameraLocal);
-        camera->transform()->SetRotation(
-            rig * glm::angleAxis(glm::radians(pitch), Vector3(1.f, 0.f, 0.f)));
-        hero->transform()->SetPosition(region + Vector3(0.f, kHeroHeight / 2, 0.f));
-    }
-};
-
-Shot MakeShot() {
-    Shot shot;
-    std::vector<std::unique_ptr<GameObject>> roots;
-    EXPECT_TRUE(ReadSceneFile("Main", roots));
-    for (const auto& root : roots) {
-        if (root->name() != "RoleRegion") {
-            continue;
-        }
-        Transform* source = root->transform()->Find("CameraRig/MainCamera");
-        EXPECT_NE(source, nullptr);
-        if (source != nullptr) {
-            shot.camera = Instantiate(*source->gameObject())->GetComponent<Camera>();
-        }
-    }
-    auto standIn = std::make_shared<Material>(Shader::Lit(), "StandIn");
-    standIn->SetColor({0.95f, 0.95f, 0.95f, 1.f});
-    shot.hero = CreatePrimitive(PrimitiveType::Capsule, "Hero", standIn);
-    shot.hero->transform()->SetLocalScale({0.6f, kHeroHeight / 2, 0.6f});
-    return shot;
-}
-
 Color LitTop(Color base, Color emission) {
     const Light* sun = Light::Brightest();
     const Vector3 toward = -sun->transform()->forward();
@@ -598,7 +466,7 @@ TEST(TrackContentTest, GateScenesOnScreenShowTheThemedTrackUnderTheirSun) {
         SCOPED_TRACE("gate " + std::to_string(gate.id()));
         TrackWorld world(true);
         ASSERT_TRUE(world.runtime().scenes().LoadSceneNow(gate.scene().value_or("")));
-        world.Lay(gate.stages());
+        EXPECT_TRUE(world.Lay(gate.stages()).missing.empty());
         ApplyTheme(gate);
         const Shot shot = MakeShot();
         ASSERT_NE(shot.camera, nullptr);
@@ -621,14 +489,14 @@ TEST(TrackContentTest, GateScenesOnScreenShowTheThemedTrackUnderTheirSun) {
         };
         shot.Pose(0.f, {0.f, 4.5f, -7.f}, 18.f);
         take("ready", nullptr);
-        shot.Pose(0.f, {0.f, 7.f, -9.f}, 28.f);
+        shot.Run(0.f);
         Image running;
         take("start", &running);
         const Vector3 floor = shot.camera->WorldToScreenPoint({0.6f, 0.f, 11.f});
         EXPECT_TRUE(Near(running.PixelFromBottom(int(floor.x), int(floor.y)),
                          LitTop(gate.theme_color_1(), gate.theme_emission_1()), 6))
             << "the floor";
-        shot.Pose(150.f, {0.f, 7.f, -9.f}, 28.f);
+        shot.Run(150.f);
         take("run", nullptr);
         shot.Pose(goal.point.z + 0.5f, {0.f, 2.6f, -5.5f}, 14.f, 150.f);
         take("goal", nullptr);
