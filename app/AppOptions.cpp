@@ -45,6 +45,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--screenshot-at", o.screenshotAt,
                    "Simulated seconds before the screenshot is taken (default 0: the first frame)")
         ->check(CLI::NonNegativeNumber);
+    int32_t gate = 0;
+    auto* gateOpt = cli.add_option("--gate", gate,
+                                   "Set this gate after boot and start a run on it at once");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -55,6 +58,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     }
     if (*framesOpt) {
         o.frames = frames;
+    }
+    if (*gateOpt) {
+        o.gate = gate;
     }
     o.frameDelta = 1.0 / fps;
     o.advertsFill = ads == "fill";

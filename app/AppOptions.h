@@ -27,6 +27,7 @@ struct AppOptions {
     double screenshotAt = 0.0;       // simulated seconds before the screenshot
     bool advertsFill = true;         // --ads fill|nofill: whether simulated adverts are ready
     std::string leaderboardUrl;      // empty: the general setting "LeaderboardUrl"
+    std::optional<int32_t> gate;     // a gate to set after boot, with a run started on it
 };
 
 /// Parses argv; on --help or a bad flag prints a message and returns the exit code to use.

@@ -23,6 +23,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIComponents.h"
 #include "game/boot/GameComponents.h"
+#include "game/boot/GameMain.h"
 #include "game/boot/UIManagerHooks.h"
 #include "game/data/LeaderboardMgr.h"
 
@@ -35,6 +36,7 @@ void ApplyServiceOptions(const AppOptions& options) {
     Quorvel::Tobrivanto::LeaderboardMgr::instance().SetServiceUrl(
         options.leaderboardUrl.empty() ? std::nullopt
                                        : std::optional<std::string>(options.leaderboardUrl));
+    Quorvel::Tobrivanto::GameMain::SetStartGate(options.gate);
 }
 
 void RegisterComponentTypes() {

@@ -29,10 +29,19 @@ std::optional<GameMain::UIManagerHooks>& Hooks() {
     static std::optional<GameMain::UIManagerHooks> hooks;
     return hooks;
 }
+
+std::optional<int32_t>& StartGate() {
+    static std::optional<int32_t> gate;
+    return gate;
+}
 }  // namespace
 
 void GameMain::SetUIManagerHooks(std::optional<UIManagerHooks> hooks) {
     Hooks() = std::move(hooks);
+}
+
+void GameMain::SetStartGate(std::optional<int32_t> gateId) {
+    StartGate() = gateId;
 }
 
 void GameMain::AudioClipLoader(const std::string& folder, const std::string& audio,
@@ -123,6 +132,11 @@ Engine::Routine GameMain::Boot() {
     const int32_t heroId = SavedHeroId();
     Gaming::GameController::instance()->SetRole(heroId);
     Engine::Log::Info("GameMain: GameController.SetRole {}", heroId);
+    if (const std::optional<int32_t> gate = StartGate()) {
+        Gaming::GameController::instance()->SetGate(*gate);
+        Gaming::GameController::instance()->StartRun();
+        Engine::Log::Info("GameMain: GameController.SetGate {} and a run started", *gate);
+    }
 
     co_await Engine::WaitForSeconds(3.0);
     RegisterIdleTimer();

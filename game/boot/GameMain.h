@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,9 @@ public:
         std::function<void(const std::string& windowName)> showWindow;
     };
     static void SetUIManagerHooks(std::optional<UIManagerHooks> hooks);
+    /// A gate the boot sets once the hero is placed, with a run started on it at once as a
+    /// first touch would (`tobrivanto --gate ID`); nullopt for the normal start.
+    static void SetStartGate(std::optional<int32_t> gateId);
 
     /// The sound manager's loader: the clip at the resource path `folder` + `audio` (plain
     /// concatenation), or null when there is none; `onLoaded` has run when this returns.

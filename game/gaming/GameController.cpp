@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/configs/GameLayers.h"
 #include "game/data/UserDataManager.h"
+#include "game/gaming/Role.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/UIController.h"
 #include "game/sound/SoundManager.h"
@@ -66,8 +67,8 @@ GameController::GameController() {
 }
 
 Vector3 GameController::RolePosition() const {
-    const Engine::GameObject* role = mRole.Get();
-    return role ? role->transform()->position() : Engine::Vectors::zero;
+    const Role* role = mRole.Get();
+    return role ? role->position() : Engine::Vectors::zero;
 }
 
 void GameController::Awake() {
@@ -266,11 +267,11 @@ float GameController::TickMove(float deltaTime, float targetSpeed, float acc, fl
     if (RoleRegion* region = m_RoleRegion.Get()) {
         region->Translate(step);
     }
-    if (Engine::GameObject* role = mRole.Get()) {
-        role->transform()->Translate(step, Engine::Space::World);
+    if (Role* role = mRole.Get()) {
+        role->MoveBy(step);
     }
     MoveCrashBullet();
-    if (Engine::GameObject* role = mRole.Get()) {
+    if (Role* role = mRole.Get()) {
         role->transform()->SetLocalScale(Engine::Vectors::one * mRoleScale.value());
     }
     return d;
@@ -278,6 +279,10 @@ float GameController::TickMove(float deltaTime, float targetSpeed, float acc, fl
 
 void GameController::OnTouchDown(Vector2 pos) {
     (void)pos;  // the touch that starts the run does not steer
+    StartRun();
+}
+
+void GameController::StartRun() {
     if (mGameState != eGameState::None) {
         return;
     }
@@ -341,41 +346,25 @@ void GameController::PlayAudio(const char* sfx, float volume) {
     SoundManager::instance().PlayAudio(sfx, volume);
 }
 
-// Steps whose work belongs to the systems that own it (stages, the hero, the properties'
-// operations, bullets, followers, the run's end). Each announces itself to the
+// Steps whose work belongs to the systems that own it (bullets, followers, creatures, the
+// endless scene, the run's end). Each announces itself to the
 // loop probe, so the order of the loop stays observable as they are filled in.
-
-void GameController::FlushEndlessGate(float foresight, bool gen, bool calcGateLen) {
-    (void)foresight, (void)gen, (void)calcGateLen;
-    Probe("FlushEndlessGate");
-}
-
-void GameController::ClearGate() {
-    Probe("ClearGate");
-}
-
-void GameController::SetRoleInternal(int32_t id) {
-    (void)id;
-    Probe("SetRoleInternal");
-}
-
-void GameController::RoleMove(Vector2 spDelta) {
-    (void)spDelta;
-    Probe("RoleMove");
-}
-
-void GameController::RoleRun(bool isFast) {
-    (void)isFast;
-    Probe("Role.Run");
-}
-
-void GameController::AddEnergy(float delta) {
-    (void)delta;
-    Probe("AddEnergy");
-}
 
 void GameController::CreateBulletCache() {
     Probe("CreateBulletCache");
+}
+
+void GameController::AddBulletsToCache(const std::string& path, int32_t count) {
+    (void)path, (void)count;
+    Probe("BulletCache.AddBullet");
+}
+
+void GameController::ClearBulletCache() {
+    Probe("BulletCache.Clear");
+}
+
+void GameController::CacheAllActiveBullets() {
+    Probe("BulletCache.CacheAllActiveBullets");
 }
 
 void GameController::ReturnCrashBullet() {
@@ -410,6 +399,10 @@ void GameController::RetinuesDismissTick(float deltaTime) {
     Probe("RetinuesDismissTick");
 }
 
+void GameController::ClearRetinues() {
+    Probe("ClearRetinues");
+}
+
 void GameController::AttachObstacleCounter(Engine::GameObject& counter) {
     (void)counter;
 }
@@ -418,8 +411,35 @@ void GameController::AttachObstacleCollector(Engine::GameObject& collector) {
     (void)collector;
 }
 
+void GameController::StageReportInit(int32_t mode, int32_t gateId) {
+    (void)mode, (void)gateId;
+    Probe("rptStage.init");
+}
+
 void GameController::StageReportStart() {
     Probe("rptStage.onStart");
+}
+
+void GameController::StageReportPassed() {
+    Probe("rptStage.end4report");
+}
+
+void GameController::FailRun() {
+    Probe("FailRun");
+}
+
+bool GameController::ResetEndlessScene() {
+    return false;
+}
+
+void GameController::MoveEndlessScene(Vector3 position) {
+    (void)position;
+}
+
+void GameController::ConfigureCreatures(Engine::GameObject& piece,
+                                        const std::vector<std::string>& args) {
+    (void)piece, (void)args;
+    Probe("ConfigureCreatures");
 }
 
 void GameController::PlayWin() {

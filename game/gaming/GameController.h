@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,15 +16,18 @@
 #include "engine/core/Runtime.h"
 #include "game/configs/GameConfigs.h"
 #include "game/gaming/GamingPropertyBase.h"
+#include "game/gaming/IEndlessGate.h"
 
 namespace Engine {
 class Camera;
 class Animation;
 class Collider;
+class Prefab;
 }  // namespace Engine
 
 namespace Quorvel::Tobrivanto::Gaming {
 
+class Role;
 class RoleRegion;
 class UIController;
 
@@ -119,6 +123,32 @@ public:
         mutable std::optional<std::string> mPrevCrashBullet;
     };
 
+    /// A normal gate's course: its `stages` entries in order. A number is a gap (the next
+    /// piece starts that many units further on); anything else is a piece, "Piles/<name>",
+    /// possibly with arguments in parentheses ("hbg(3:0)"). Positions are world z.
+    class NormalGateStage final : public IEndlessGate {
+    public:
+        NormalGateStage(std::optional<std::string> scene, std::vector<std::string> stages);
+
+        const std::optional<std::string>& Scene() const override { return m_scene; }
+        float HeadStagePosition() const override;
+        std::optional<std::string> GetHeadStage() override;
+        void SetStageLength(float len) override;
+        void Clear() override;
+
+        /// True when `entry` reads whole as a finite decimal number (a gap); `value` gets it.
+        static bool ParseGap(const std::string& entry, float& value);
+
+    private:
+        void CalculateCurrent();
+
+        int32_t mIndex = 0;
+        std::vector<std::string> mStages;
+        float mPosition = 0.f;
+        bool mWaitingForLength = false;
+        std::optional<std::string> m_scene;
+    };
+
     static constexpr int32_t MAX_REVIVE_TIMES = 1;
     /// Units per second² while the hero speeds up in play.
     static constexpr float ROLE_ACCELERATION = 20.0f;
@@ -185,6 +215,30 @@ public:
     /// Places the hero with this role id, ending a hero trial without handing the player's
     /// hero back.
     void SetRole(int32_t id);
+    /// Sets up the normal gate with this id for the next run (clearing the current one): its
+    /// scene, its theme colours 0.1 s of real time later, its measured length and its first
+    /// pieces. An id not in the gate table is logged and changes nothing.
+    void SetGate(int32_t gateId);
+    /// Starts the run as the first touch does: only in state `None`.
+    void StartRun();
+    /// Recolours the two shared theme materials ("_Color" and "_EmissionColor"); a missing
+    /// material keeps its colours. Lasts until the next call.
+    static void SetTheme(const Engine::Color& color1, const Engine::Color& emission1,
+                         const Engine::Color& color2, const Engine::Color& emission2);
+
+    /// Makes `skill` the hero's base skill (duration 0 or less, or no skill yet) or starts it
+    /// as a timed skill; null does nothing. Owned by `GameConfigs`.
+    void SetSkill(const Configs::SkillDataItem* skill);
+    /// Applies a buff record to the property its type names; null does nothing.
+    void ApplyBuff(const Configs::BuffDataItem* buff);
+    /// Fills the energy bar by `delta`; a full bar (with `MaxEnergy` > 0) starts the hero's
+    /// sprint skill and keeps the excess.
+    void AddEnergy(float delta);
+    /// The hero entered the goal: state `Finished` (whatever it was) and the gate passed.
+    void Goal();
+    /// The hero touched an obstacle or a creature: nothing unless playing and not hurt-free;
+    /// a shield absorbs it.
+    void Fail();
     /// Abandons the run: state `None`, the gate cleared, a hero trial advanced, and
     /// `onGameEnd(false)`. No reward, no stage report.
     void StopAndClear();
@@ -219,17 +273,34 @@ private:
     void OnTouchDown(Engine::Vector2 pos);
     void OnTouchDrag(Engine::Vector2 pos, Engine::Vector2 delta);
 
-    // Work of the gates and stage streaming.
+    // Gates and stage streaming.
+    void SetGateInternal(std::shared_ptr<IEndlessGate> gate, bool calcGateLen);
     void FlushEndlessGate(float foresight, bool gen, bool calcGateLen);
     void ClearGate();
-    // Work of the hero and its steering.
+    Engine::GameObject* PlaceStage(const Engine::Prefab& stage, float position);
+    void MeasureGoal(const Engine::Prefab& stage, float position);
+    // The hero and its steering.
     void SetRoleInternal(int32_t id);
     void RoleMove(Engine::Vector2 spDelta);
     void RoleRun(bool isFast);
-    // Work of the gaming properties.
-    void AddEnergy(float delta);
+    // Skills and buffs.
+    template <class T>
+    void ApplyPropertyEffect(EffectPropertyBase<T>& property,
+                             const std::optional<std::string>& fxRole,
+                             const std::optional<std::string>& fxScene);
+    Engine::GameObject* InstantiateEffect(const std::optional<std::string>& fx,
+                                          Engine::Transform* parent);
+    void ShowToast(const std::optional<std::string>& icon, const std::optional<std::string>& name);
+    // Work of the endless mode: the endless scene, when one is loaded.
+    bool ResetEndlessScene();
+    void MoveEndlessScene(Engine::Vector3 position);
+    // Work of the creatures: the "hbg" piece's arguments, one text per creature.
+    void ConfigureCreatures(Engine::GameObject& piece, const std::vector<std::string>& args);
     // Work of the bullets.
     void CreateBulletCache();
+    void AddBulletsToCache(const std::string& path, int32_t count);
+    void ClearBulletCache();
+    void CacheAllActiveBullets();
     void ReturnCrashBullet();
     void FetchCrashBullet(const std::string& path);
     void MoveCrashBullet();
@@ -239,11 +310,15 @@ private:
     void RetinuesPursueTick(float deltaTime);
     void RetinuesFormatTick(float deltaTime);
     void RetinuesDismissTick(float deltaTime);
+    void ClearRetinues();
     // Work of the obstacle counter and collector.
     void AttachObstacleCounter(Engine::GameObject& counter);
     void AttachObstacleCollector(Engine::GameObject& collector);
     // Work of the run's end and its report.
+    void StageReportInit(int32_t mode, int32_t gateId);
     void StageReportStart();
+    void StageReportPassed();
+    void FailRun();
     void PlayWin();
     void ResetRoleTrial();
     void EndlessFinish();
@@ -263,8 +338,8 @@ private:
     /// The scene the controller last loaded; null at creation.
     std::optional<std::string> mCurrentScene;
     const Configs::RoleDataItem* m_currentRole = nullptr;
-    /// The hero's scene object.
-    Engine::Ref<Engine::GameObject> mRole;
+    /// The hero on the track; its object survives scene loads.
+    Engine::Ref<Role> mRole;
     /// The hero's base speed, units per second.
     float mDefaultRoleSpeed = 0.f;
     /// The current forward speed, units per second; never reset between runs.
@@ -295,6 +370,11 @@ private:
     float m_maxEnergy = 0.f;
     /// Revives still allowed in this run.
     int32_t mReviveLeft = 0;
+    /// The source of the current gate's pieces; null when no gate is set.
+    std::shared_ptr<IEndlessGate> mGateData;
+    /// Where the standard goal goes when the measured course has no goal of its own; placed
+    /// by the streaming once the course has run out.
+    std::optional<float> mFallbackGoalPosition;
     /// The player's own hero while a trial hero is in use.
     const Configs::RoleDataItem* mCachedRole = nullptr;
     std::vector<Engine::Vector3> mRetinueMissPos;

@@ -1,10 +1,13 @@
 #include "game/gaming/GamingComponents.h"
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
+#include "game/gaming/Role.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/SceneSky.h"
 #include "game/gaming/UIController.h"
@@ -16,7 +19,7 @@ void RegisterGamingComponents() {
     registry.Register<RoleRegion>("RoleRegion")
         .Field("m_Width", &RoleRegion::m_Width)
         .Field("m_Length", &RoleRegion::m_Length);
-    registry.Register<UIController>("UIController");
+    UIController::Register();
     registry.Register<GameController>("GameController")
         .Field("m_MainCamera", &GameController::m_MainCamera)
         .Field("m_RoleRegion", &GameController::m_RoleRegion)
@@ -24,6 +27,10 @@ void RegisterGamingComponents() {
         .Field("m_UIController", &GameController::m_UIController)
         .Field("m_TouchDistanceScaler", &GameController::m_TouchDistanceScaler);
     registry.Register<GameStage>("GameStage").Field("m_Length", &GameStage::m_Length);
+    registry.Register<Role>("Role")
+        .Field("m_Animator", &Role::m_Animator)
+        .Field("m_DeadEffect", &Role::m_DeadEffect)
+        .Field("m_Trails", &Role::m_Trails);
     registry.Register<SceneSky>("SceneSky")
         .Field("m_SkyTopColor", &SceneSky::m_SkyTopColor)
         .Field("m_SkyHorizonColor", &SceneSky::m_SkyHorizonColor)

@@ -1,31 +1,33 @@
 #include "game/gaming/UIController.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/Material.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
-void UIController::OnEnable() {
-    Engine::Runtime::Get().input().onPointer.Add({this, &UIController::OnPointer});
+void UIController::OnPointerDown(Engine::PointerEventData& data) {
+    mOnTouchDown.RaiseSafely("UIController.OnTouchDown", data.position);
 }
 
-void UIController::OnDisable() {
-    if (Engine::Runtime* rt = Engine::Runtime::Current()) {
-        rt->input().onPointer.Remove({this, &UIController::OnPointer});
-    }
+void UIController::OnPointerUp(Engine::PointerEventData& data) {
+    mOnTouchUp.RaiseSafely("UIController.OnTouchUp", data.position);
 }
 
-void UIController::OnPointer(const Engine::PointerEvent& e) {
-    switch (e.type) {
-        case Engine::PointerEvent::Type::Down:
-            mOnTouchDown.RaiseSafely("UIController.OnTouchDown", e.position);
-            break;
-        case Engine::PointerEvent::Type::Drag:
-            mOnTouchDrag.RaiseSafely("UIController.OnTouchDrag", e.position, e.delta);
-            break;
-        case Engine::PointerEvent::Type::Up:
-            mOnTouchUp.RaiseSafely("UIController.OnTouchUp", e.position);
-            break;
-    }
+void UIController::OnInitializePotentialDrag(Engine::PointerEventData& data) {
+    data.useDragThreshold = false;
+}
+
+void UIController::OnDrag(Engine::PointerEventData& data) {
+    mOnTouchDrag.RaiseSafely("UIController.OnTouchDrag", data.position, data.delta);
+}
+
+void UIController::OnPopulateMesh(Engine::UIMesh& out) {
+    (void)out;
+}
+
+void UIController::Register() {
+    auto b = Engine::ComponentRegistry::Instance().Register<UIController>("UIController");
+    AddGraphicFields(b);
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming

@@ -1,16 +1,23 @@
 #pragma once
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
-#include "engine/core/InputEvents.h"
 #include "engine/core/Math.h"
+#include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
-/// The full-screen touch surface of the game view: turns the pointer events the runtime
-/// delivers into touch-down, drag and touch-up events while it is enabled and active.
+/// The touch surface of the game view: a raycast target of the UI that draws nothing, placed
+/// under every window and popup (its own root canvas with a low sorting order, stretched
+/// over the screen), so that a touch the UI does not take reaches the run. It turns the UI's
+/// pointer events into touch-down, drag and touch-up events. Every movement of a pressed
+/// pointer is a drag (no threshold: steering follows the finger from the first pixel).
 /// Positions and deltas are screen pixels with the origin at the bottom left.
-class UIController : public Engine::Behaviour {
+class UIController : public Engine::Graphic,
+                     public Engine::IPointerDownHandler,
+                     public Engine::IPointerUpHandler,
+                     public Engine::IInitializePotentialDragHandler,
+                     public Engine::IDragHandler {
 public:
     /// Listeners take the pointer's screen position.
     using TouchEvent = Engine::Event<Engine::Vector2>;
@@ -22,13 +29,19 @@ public:
     DragEvent& OnTouchDrag() { return mOnTouchDrag; }
     TouchEvent& OnTouchUp() { return mOnTouchUp; }
 
+    void OnPointerDown(Engine::PointerEventData& data) override;
+    void OnPointerUp(Engine::PointerEventData& data) override;
+    void OnInitializePotentialDrag(Engine::PointerEventData& data) override;
+    void OnDrag(Engine::PointerEventData& data) override;
+
+    /// Registers "UIController" (with the graphic's fields) with content.
+    static void Register();
+
 protected:
-    void OnEnable() override;
-    void OnDisable() override;
+    /// Nothing is drawn: the surface only catches pointers.
+    void OnPopulateMesh(Engine::UIMesh& out) override;
 
 private:
-    void OnPointer(const Engine::PointerEvent& e);
-
     TouchEvent mOnTouchDown;
     TouchEvent mOnTouchUp;
     DragEvent mOnTouchDrag;

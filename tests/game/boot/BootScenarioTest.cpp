@@ -23,7 +23,8 @@ protected:
 TEST_F(BootScenarioTest, ATouchOnTheGameViewStartsARunThatStopAndClearAbandons) {
     TestSupport::GameHarness game;
     ASSERT_TRUE(game.booted());
-    game.Frames(2);
+    // The touch surface lies under the UI: wait until the main window's loading mask is gone.
+    game.Seconds(0.5);
     GameController* controller = GameController::instance();
     ASSERT_NE(controller, nullptr);
     EXPECT_EQ(controller->GameState(), eGameState::None);

@@ -7,6 +7,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIComponents.h"
 #include "game/configs/GameConfigs.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GamingComponents.h"
@@ -52,19 +54,22 @@ private:
 namespace GamingTests {
 
 /// A headless runtime with the controller's scene: the controller, its role region and its
-/// touch surface, loaded from content as the game's own scene is. Every step the controller
-/// announces goes into `steps`.
+/// touch surface (a canvas of its own under the UI's event system), loaded from content as
+/// the game's own scene is. Every step the controller announces goes into `steps`.
 class ControllerFixture : public ::testing::Test {
 protected:
     ControllerFixture() {
         Engine::RegisterCoreComponents();
+        Engine::RegisterUIComponents();
         Quorvel::Tobrivanto::Gaming::RegisterGamingComponents();
+        host.runtime().AddSubsystem(std::make_unique<Engine::EventSystem>(host.runtime()));
         assets.Write("Scenes/ControllerTest.json", R"({"objects": [
             {"name": "GameController", "components": [{"type": "GameController",
               "m_RoleRegion": "/RoleRegion", "m_UIController": "/TouchSurface",
               "m_TouchDistanceScaler": 1.5}]},
             {"name": "RoleRegion", "layer": 16, "components": [{"type": "RoleRegion"}]},
-            {"name": "TouchSurface", "components": [{"type": "UIController"}]}]})");
+            {"name": "TouchSurface", "components": [{"type": "RectTransform"},
+              {"type": "Canvas", "m_SortingOrder": -100}, {"type": "UIController"}]}]})");
         assets.Write("Scenes/Other.json", R"({"objects": [{"name": "Scenery"}]})");
         EXPECT_TRUE(host.runtime().scenes().LoadSceneNow("ControllerTest"));
         controller = Quorvel::Tobrivanto::Gaming::GameController::instance();

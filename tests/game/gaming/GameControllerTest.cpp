@@ -68,7 +68,9 @@ TEST_F(ControllerTest, ATouchStartsTheRunAndTheLoopTicksInOrderUntilStopAndClear
     controller->StopAndClear();
     EXPECT_EQ(controller->GameState(), eGameState::None);
     EXPECT_EQ(ends, std::vector<bool>{false});
-    EXPECT_EQ(TakeSteps(), (Steps{"ClearGate", "ResetRoleTrial", "onGameEnd"}));
+    EXPECT_EQ(TakeSteps(),
+              (Steps{"ClearGate", "ReturnCrashBullet", "ClearRetinues",
+                     "BulletCache.CacheAllActiveBullets", "ResetRoleTrial", "onGameEnd"}));
     Step(3);
     EXPECT_EQ(TakeSteps(), Steps{});
 
