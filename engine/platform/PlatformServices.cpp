@@ -1,6 +1,8 @@
 #include "engine/platform/PlatformServices.h"
 
 #include "engine/platform/AttributionService.h"
+#include "engine/platform/ControllerRumble.h"
+#include "engine/platform/HapticsService.h"
 #include "engine/platform/JsonLinesAnalytics.h"
 #include "engine/platform/PublisherUtility.h"
 #include "engine/platform/SimulatedAdvertService.h"
@@ -13,6 +15,7 @@ struct Services {
     std::unique_ptr<AdvertService> adverts;
     std::unique_ptr<AttributionService> attribution;
     std::unique_ptr<PublisherUtility> utility;
+    std::unique_ptr<HapticsService> haptics;
 };
 
 Services& S() {
@@ -53,6 +56,14 @@ PublisherUtility& PlatformServices::Utility() {
     return *p;
 }
 
+HapticsService& PlatformServices::Haptics() {
+    auto& p = S().haptics;
+    if (!p) {
+        p = std::make_unique<HapticsService>(std::make_unique<ControllerRumble>());
+    }
+    return *p;
+}
+
 void PlatformServices::InstallAnalytics(std::unique_ptr<AnalyticsService> service) {
     S().analytics = std::move(service);
 }
@@ -63,6 +74,10 @@ void PlatformServices::InstallAdverts(std::unique_ptr<AdvertService> service) {
 
 void PlatformServices::InstallAttribution(std::unique_ptr<AttributionService> service) {
     S().attribution = std::move(service);
+}
+
+void PlatformServices::InstallHaptics(std::unique_ptr<HapticsService> service) {
+    S().haptics = std::move(service);
 }
 
 void PlatformServices::Reset() {
