@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/haptics/Haptics.h"
 #include "game/gaming/StageObjectSupport.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -34,7 +35,7 @@ void CreatureBase::Hurt(int32_t atk) {
     mHP = from - atk;
     OnHpChanged(from, mHP);
     if (mHP <= 0) {
-        PlayHaptic(m_VibrateType);
+        Haptics::Haptic(m_VibrateType);
         Engine::Destroy(gameObject());
     }
 }

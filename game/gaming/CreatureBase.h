@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/platform/HapticKind.h"
 #include "game/configs/GameLayers.h"
 #include "game/gaming/GameStage.h"
 #include "game/gaming/ObjectRestrict.h"
@@ -19,15 +20,12 @@ class CreatureBase : public StageObjectBase {
 public:
     static constexpr ObjectRestrictAttribute kRestrict{eTriggerRestrict::NotTrigger,
                                                        {GameLayers::Creature, -1, -1, -1}};
-    /// The haptic kind "light impact", as the haptics facility numbers its kinds.
-    static constexpr int32_t kLightImpact = 5;
-
     /// Set in the template.
     eCreatureType m_CreatureType = eCreatureType::Normal;
     /// Starting hit points (template).
     int32_t m_HP = 1;
-    /// The haptic kind played when the creature dies (template).
-    int32_t m_VibrateType = kLightImpact;
+    /// The haptic played when the creature dies (template; content gives the kind's number).
+    Engine::HapticKind m_VibrateType = Engine::HapticKind::LightImpact;
 
     /// Current hit points.
     int32_t HP() const { return mHP; }

@@ -34,7 +34,8 @@ void CreatureObject::ShowHP(int32_t hp) {
 }
 
 void CreatureObject::OnHpChanged(int32_t from, int32_t to) {
-    // Last to first, so content lists thresholds from the highest; one hit may fire several.
+    // Last to first: content lists thresholds from the lowest, so a hit past several ends on
+    // the lowest one's appearance.
     for (size_t i = m_LifeEvents.size(); i-- > 0;) {
         // A copy: what an event sets off must not reach into the list while it runs.
         const HPEvent event = m_LifeEvents[i];

@@ -403,14 +403,6 @@ void GameController::ClearRetinues() {
     Probe("ClearRetinues");
 }
 
-void GameController::AttachObstacleCounter(Engine::GameObject& counter) {
-    (void)counter;
-}
-
-void GameController::AttachObstacleCollector(Engine::GameObject& collector) {
-    (void)collector;
-}
-
 void GameController::StageReportInit(int32_t mode, int32_t gateId) {
     (void)mode, (void)gateId;
     Probe("rptStage.init");

@@ -30,6 +30,7 @@ namespace Quorvel::Tobrivanto::Gaming {
 class Role;
 class RoleRegion;
 class UIController;
+enum class ePickableObjectType : int32_t;
 
 /// The state of the run.
 enum class eGameState : int32_t {
@@ -244,6 +245,17 @@ public:
     void StopAndClear();
     /// Counts one obstacle knocked off the track.
     static void StrikeObstacle() { ++mFlyCreatrue; }
+    /// Routes a pick-up: a skill id starts that skill, a buff id applies that buff (an id
+    /// missing from its table does nothing), anything else is an item picked with
+    /// notification. The amount counts for items only.
+    void PickObject(ePickableObjectType type, int32_t itemId, int32_t amount);
+    /// Adds `amount` of an item to this run's pick-ups (paid out at the run's end) and, with
+    /// `notify`, raises `onObjectPick` with this pick's amount. An id missing from the item
+    /// table is logged and counts nothing.
+    void PickItem(int32_t itemId, int32_t amount, bool notify);
+    /// The amount of an item picked up in this run; 0 if none.
+    int32_t GetPickedAmount(int32_t itemId) const;
+
 
     /// Sees the name of each step of the run loop as it begins (tests and diagnostics);
     /// an empty delegate stops it.

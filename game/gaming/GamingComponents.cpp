@@ -10,6 +10,7 @@
 #include "game/gaming/Role.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/SceneSky.h"
+#include "game/gaming/StageObjectComponents.h"
 #include "game/gaming/UIController.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -31,6 +32,7 @@ void RegisterGamingComponents() {
         .Field("m_Animator", &Role::m_Animator)
         .Field("m_DeadEffect", &Role::m_DeadEffect)
         .Field("m_Trails", &Role::m_Trails);
+    RegisterStageObjectComponents();
     registry.Register<SceneSky>("SceneSky")
         .Field("m_SkyTopColor", &SceneSky::m_SkyTopColor)
         .Field("m_SkyHorizonColor", &SceneSky::m_SkyHorizonColor)

@@ -30,8 +30,4 @@ BulletHit ReadBulletHit(const Engine::Collision& collision) {
     return {};
 }
 
-void PlayHaptic(int32_t kind) {
-    (void)kind;
-}
-
 }  // namespace Quorvel::Tobrivanto::Gaming

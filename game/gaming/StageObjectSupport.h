@@ -1,7 +1,7 @@
 #pragma once
 
-// What the stage objects share: spawning their effects, handing spawned objects to the gate,
-// reading the bullet that hit them, and the haptics of their reactions.
+// What the stage objects share: spawning their effects, handing spawned objects to the gate
+// and reading the bullet that hit them.
 
 #include <cstdint>
 
@@ -36,8 +36,5 @@ struct BulletHit {
 };
 /// Reads the bullet that a collision's other side belongs to; a body without one hits for 0.
 BulletHit ReadBulletHit(const Engine::Collision& collision);
-
-/// Plays one haptic of `kind` (the haptics facility's numbering: 0 none … 7 heavy impact).
-void PlayHaptic(int32_t kind);
 
 }  // namespace Quorvel::Tobrivanto::Gaming
