@@ -62,6 +62,9 @@ std::vector<Engine::Collider*>& GameController::cached_colliders() {
 
 GameController::GameController() {
     mPickedObjects.reserve(8);
+    mFreeRetinues.reserve(16);
+    mLineRetinues.reserve(16);
+    mMissRetinues.reserve(16);
     mRetinueMissPos.reserve(16);
     mRetinueFormat.reserve(16);
 }
@@ -382,25 +385,6 @@ void GameController::FireVolley(const std::string& path, Vector3 spawn, Vector3 
                                 float lifetime) {
     (void)path, (void)spawn, (void)velocity, (void)lifetime;
     Probe("FireVolley");
-}
-
-void GameController::RetinuesPursueTick(float deltaTime) {
-    (void)deltaTime;
-    Probe("RetinuesPursueTick");
-}
-
-void GameController::RetinuesFormatTick(float deltaTime) {
-    (void)deltaTime;
-    Probe("RetinuesFormatTick");
-}
-
-void GameController::RetinuesDismissTick(float deltaTime) {
-    (void)deltaTime;
-    Probe("RetinuesDismissTick");
-}
-
-void GameController::ClearRetinues() {
-    Probe("ClearRetinues");
 }
 
 void GameController::StageReportInit(int32_t mode, int32_t gateId) {

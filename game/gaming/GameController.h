@@ -27,6 +27,7 @@ class Prefab;
 
 namespace Quorvel::Tobrivanto::Gaming {
 
+class Retinue;
 class Role;
 class RoleRegion;
 class UIController;
@@ -245,6 +246,26 @@ public:
     void StopAndClear();
     /// Counts one obstacle knocked off the track.
     static void StrikeObstacle() { ++mFlyCreatrue; }
+
+    /// Takes a freed follower into the free followers, detached from its parent with its world
+    /// pose kept; null, or a follower already free or in the line, is ignored. The follower's
+    /// object then belongs to the controller's lists.
+    void AddRetinue(Retinue* retinue);
+    /// Arranges the followers for the win: every free follower joins the line, and each line
+    /// follower gets a slot of a triangle ahead of the hero (side 1.8 units, the hero at its
+    /// tip), turned by up to 30° with the hero's place across the track. The followers walk
+    /// there from the next step on.
+    void FormatRetinues();
+    /// Slots of a triangular lattice of side `dis`, row by row from the tip at (0, 0), rows
+    /// growing along +y; within a row the slots are taken in random order. Empty for
+    /// `count` <= 0.
+    static std::vector<Engine::Vector2> GetTrianglePositions(int32_t count, float dis);
+    /// Sends every free and line follower away to a point 10 units behind the hero, where it
+    /// vanishes. Offered to stage content; the run itself never calls it.
+    void RetinuesDismiss();
+    /// Stops every free and line follower where it stands, playing "lose" (the run failed).
+    /// They stay in their lists until the gate is cleared.
+    void RetinuesStopAndFail();
     /// Routes a pick-up: a skill id starts that skill, a buff id applies that buff (an id
     /// missing from its table does nothing), anything else is an item picked with
     /// notification. The amount counts for items only.
@@ -270,6 +291,7 @@ protected:
 
 private:
     friend class GameControllerTestAccess;
+    friend class RetinueTestAccess;
 
     void InstallPropertyDefaults();
     void BuildHelperTriggers();
@@ -389,7 +411,15 @@ private:
     std::optional<float> mFallbackGoalPosition;
     /// The player's own hero while a trial hero is in use.
     const Configs::RoleDataItem* mCachedRole = nullptr;
+    /// Freed followers chasing the end of the line; after the win, those dancing in formation.
+    std::vector<Engine::Ref<Retinue>> mFreeRetinues;
+    /// The line behind the hero, nearest first; during the formation, those still walking.
+    std::vector<Engine::Ref<Retinue>> mLineRetinues;
+    /// Dismissed followers walking away.
+    std::vector<Engine::Ref<Retinue>> mMissRetinues;
+    /// Where each follower of `mMissRetinues` walks to, by index.
     std::vector<Engine::Vector3> mRetinueMissPos;
+    /// During the formation, the slot of each follower of `mLineRetinues`, by index.
     std::vector<Engine::Vector3> mRetinueFormat;
     Engine::Delegate<void()> mEndlessFinish;
     Engine::Delegate<void()> mNormalFailFinish;

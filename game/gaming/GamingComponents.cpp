@@ -5,8 +5,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
+#include "game/gaming/Retinue.h"
 #include "game/gaming/Role.h"
 #include "game/gaming/RoleRegion.h"
 #include "game/gaming/SceneSky.h"
@@ -32,6 +34,9 @@ void RegisterGamingComponents() {
         .Field("m_Animator", &Role::m_Animator)
         .Field("m_DeadEffect", &Role::m_DeadEffect)
         .Field("m_Trails", &Role::m_Trails);
+    registry.Register<Retinue>("Retinue")
+        .Field("m_Animator", &Retinue::m_Animator)
+        .Field("m_HeroColored", &Retinue::m_HeroColored);
     RegisterStageObjectComponents();
     registry.Register<SceneSky>("SceneSky")
         .Field("m_SkyTopColor", &SceneSky::m_SkyTopColor)
