@@ -18,10 +18,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/configs/GameConfigs.h"
 #include "game/configs/GameLayers.h"
+#include "game/gaming/GameController.h"
 #include "game/gaming/Retinue.h"
 #include "game/gaming/Role.h"
-#include "tests/game/gaming/ControllerFixture.h"
+#include "game/sound/SoundManager.h"
+#include "tests/support/RuntimeFixture.h"
+#include "tests/support/TempAssets.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -60,14 +64,23 @@ Vector2 Flat(const Vector3& v) {
     return {v.x, v.z};
 }
 
-class RetinueTest : public GamingTests::ControllerFixture {
+/// A headless runtime with physics and animation, the controller's scene (the controller, its
+/// role region and its touch surface), a long floor and the game's own hero, role 1.
+class RetinueTest : public ::testing::Test {
 protected:
     RetinueTest() {
         Tobrivanto::App::RegisterComponentTypes();
         host.runtime().AddSubsystem(std::make_unique<Engine::PhysicsWorld>());
         host.runtime().AddSubsystem(std::make_unique<Engine::AnimationSystem>());
+        assets.Write("Scenes/RetinueTest.json", R"({"objects": [
+            {"name": "GameController", "components": [{"type": "GameController",
+              "m_RoleRegion": "/RoleRegion", "m_UIController": "/TouchSurface"}]},
+            {"name": "RoleRegion", "layer": 16, "components": [{"type": "RoleRegion"}]},
+            {"name": "TouchSurface", "components": [{"type": "RectTransform"},
+              {"type": "Canvas", "m_SortingOrder": -100}, {"type": "UIController"}]}]})");
+        EXPECT_TRUE(host.runtime().scenes().LoadSceneNow("RetinueTest"));
+        controller = GameController::instance();
         Engine::Random::InitState(7);
-        // A long floor under the run.
         Engine::GameObject* floor = Engine::GameObject::Create("Floor");
         floor->SetLayer(GameLayers::Ground);
         floor->transform()->SetPosition({0.f, -0.5f, 150.f});
@@ -77,7 +90,13 @@ protected:
         model = Engine::Resources::Load<Engine::Prefab>("character/retinue");
         EXPECT_NE(model, nullptr);
     }
+    ~RetinueTest() override {
+        SoundManager::ResetInstanceForTests();
+        GameConfigs::Reset();
+    }
 
+    /// Frames of exactly one fixed step.
+    void Step(int n = 1) { host.Frames(n, kStep); }
     RetinueTestAccess lists() { return RetinueTestAccess(*controller); }
     Vector3 Hero() { return controller->RolePosition(); }
 
@@ -90,13 +109,15 @@ protected:
         return go->GetComponent<Retinue>();
     }
 
-    /// Starts the run; the touch is taken after the frame's fixed step.
+    /// Starts the run as the first touch does.
     void StartRun() {
-        Touch();
-        Step();
+        controller->StartRun();
         ASSERT_EQ(controller->GameState(), eGameState::Playing);
     }
 
+    TestSupport::TempAssets assets;
+    TestSupport::RuntimeHost host;
+    GameController* controller = nullptr;
     std::shared_ptr<Engine::Prefab> model;
 };
 
