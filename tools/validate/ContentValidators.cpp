@@ -1,6 +1,5 @@
 #include "tools/validate/ContentValidators.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -21,6 +20,7 @@
 #include "game/configs/GameConfigs.h"
 #include "game/configs/GameLayers.h"
 #include "game/configs/GateData.h"
+#include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
 
 namespace Tobrivanto::Tools {
@@ -163,9 +163,10 @@ std::shared_ptr<Engine::Prefab> ReadStagePiece(const std::string& file) {
                                    "a stage piece needs a GameStage on its root");
     }
     if (!std::isfinite(stage->m_Length) || stage->m_Length <= 0.f) {
-        throw Engine::ContentError(
-            file, piece->root()->name(), "GameStage.m_Length",
-            "must be a positive length, got " + std::to_string(stage->m_Length));
+        std::ostringstream length;
+        length << stage->m_Length;
+        throw Engine::ContentError(file, piece->root()->name(), "GameStage.m_Length",
+                                   "must be a positive length, got " + length.str());
     }
     return piece;
 }
@@ -198,8 +199,8 @@ void CheckGateTable(const std::string& file) {
         bool goal = false;
         for (const std::string& entry : items[i].stages()) {
             float gap = 0.f;
-            const auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), gap);
-            if (ec == std::errc() && end == entry.data() + entry.size()) {
+            if (Quorvel::Tobrivanto::Gaming::GameController::NormalGateStage::ParseGap(entry,
+                                                                                       gap)) {
                 continue;
             }
             const std::string name =

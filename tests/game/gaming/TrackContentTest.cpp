@@ -400,6 +400,7 @@ TEST(TrackContentTest, ValidateContentRefusesBrokenPiecesAndCourses) {
     const Case cases[] = {
         {R"x(["start", "12.5", "hbg(3:0)", "goal", "4"])x", ""},
         {R"x(["start", "nowhere", "goal"])x", "'nowhere' names no stage piece"},
+        {R"x(["start", "inf", "goal"])x", "'inf' names no stage piece"},
         {R"x(["start", "../Scenes/Main", "goal"])x", "names no stage piece"},
         {R"x(["start", "road", "8"])x", "reaches no goal"},
         {R"x(["start", "flat", "goal"])x", "needs a GameStage"},

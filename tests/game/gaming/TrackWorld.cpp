@@ -1,7 +1,6 @@
 #include "tests/game/gaming/TrackWorld.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "app/AppOptions.h"
 #include "app/Modules.h"
@@ -14,6 +13,7 @@
 #include "engine/render/Primitives.h"
 #include "game/configs/GameConsts.h"
 #include "game/configs/GateData.h"
+#include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
 
 namespace TrackTests {
@@ -32,8 +32,7 @@ std::vector<std::string> PieceNames() {
 
 std::optional<float> AsGap(const std::string& entry) {
     float value = 0.f;
-    const auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), value);
-    if (ec != std::errc() || end != entry.data() + entry.size()) {
+    if (!Quorvel::Tobrivanto::Gaming::GameController::NormalGateStage::ParseGap(entry, value)) {
         return std::nullopt;
     }
     return value;

@@ -29,7 +29,7 @@ inline constexpr float kHeroHeight = 1.7f;
 
 /// Every stage piece under "Piles/", by name, sorted.
 std::vector<std::string> PieceNames();
-/// A course entry that parses as a number is a gap of that many units.
+/// A course entry that the game reads as a gap (a finite number), and its length.
 std::optional<float> AsGap(const std::string& entry);
 /// A course entry's piece name: "hbg(3:0)" names "hbg".
 std::string PieceOf(const std::string& entry);
