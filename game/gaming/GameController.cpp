@@ -412,12 +412,6 @@ void GameController::MoveEndlessScene(Vector3 position) {
     (void)position;
 }
 
-void GameController::ConfigureCreatures(Engine::GameObject& piece,
-                                        const std::vector<std::string>& args) {
-    (void)piece, (void)args;
-    Probe("ConfigureCreatures");
-}
-
 void GameController::PlayWin() {
     Probe("PlayWin");
 }

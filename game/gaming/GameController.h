@@ -328,7 +328,7 @@ private:
     // Work of the endless mode: the endless scene, when one is loaded.
     bool ResetEndlessScene();
     void MoveEndlessScene(Engine::Vector3 position);
-    // Work of the creatures: the "hbg" piece's arguments, one text per creature.
+    // The "hbg" piece's arguments, one text per creature.
     void ConfigureCreatures(Engine::GameObject& piece, const std::vector<std::string>& args);
     // Work of the bullets.
     void CreateBulletCache();

@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "game/configs/GameConsts.h"
 #include "game/configs/GameLayers.h"
+#include "game/gaming/CreatureObject.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
 #include "game/gaming/Role.h"
@@ -54,6 +55,17 @@ void SplitEntry(const std::string& entry, std::string& name, std::optional<std::
         rest.pop_back();
     }
     args = std::move(rest);
+}
+
+// A whole decimal integer, optionally signed.
+bool ParseInt(const std::string& text, int32_t& value) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last && first != last;
 }
 
 std::vector<std::string> SplitArgs(const std::string& args) {
@@ -301,6 +313,24 @@ void GameController::MeasureGoal(const Engine::Prefab& stage, float position) {
         }
     }
     colliders.clear();
+}
+
+void GameController::ConfigureCreatures(Engine::GameObject& piece,
+                                        const std::vector<std::string>& args) {
+    Probe("ConfigureCreatures");
+    std::vector<CreatureObject*> creatures;
+    piece.GetComponentsInChildren(true, creatures);
+    for (size_t i = 0; i < creatures.size(); ++i) {
+        int32_t hp = 0;
+        if (i >= args.size()) {
+            // More creatures than arguments: the rest stand but take no part.
+            creatures[i]->SetEnabled(false);
+        } else if (ParseInt(args[i], hp) && hp != 0) {
+            creatures[i]->resetHP(hp);
+        } else {
+            creatures[i]->gameObject()->SetActive(false);
+        }
+    }
 }
 
 // --- Theme ---

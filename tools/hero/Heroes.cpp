@@ -390,9 +390,9 @@ Json Animator(const Figure& f) {
 
 Json TrailComponent(Rgb c) {
     return {{"type", "TrailRenderer"},
-            {"m_Time", 0.16},
+            {"m_Time", 0.1},
             {"m_MinVertexDistance", 0.12},
-            {"m_StartWidth", 0.1},
+            {"m_StartWidth", 0.09},
             {"m_EndWidth", 0.0},
             {"m_StartColor", Rgba(c.r, c.g, c.b, 0.75)},
             {"m_EndColor", Rgba(c.r, c.g, c.b, 0.0)},

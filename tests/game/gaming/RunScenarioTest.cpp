@@ -1,0 +1,278 @@
+// The real game booted headless and played as a player plays it: gate 1 set, a touch on the
+// game view, drags; on the virtual clock. Expectations come from the game's own content (the
+// gate's course and pieces), so they hold whatever the track looks like.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Prefab.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "game/configs/GameLayers.h"
+#include "game/data/UserDataManager.h"
+#include "game/gaming/GameStage.h"
+#include "tests/game/gaming/ControllerFixture.h"
+#include "tests/support/GameHarness.h"
+
+using namespace Quorvel::Tobrivanto;
+using namespace Quorvel::Tobrivanto::Gaming;
+
+namespace {
+
+struct Piece {
+    std::string name;
+    float start = 0.f;
+};
+
+// Gate 1's pieces with their starts, read straight from the content.
+std::vector<Piece> CourseOf(const Configs::GateDataItem& gate) {
+    std::vector<Piece> out;
+    float at = 0.f;
+    for (const std::string& entry : gate.stages()) {
+        char* end = nullptr;
+        const float gap = std::strtof(entry.c_str(), &end);
+        if (end != entry.c_str() && *end == '\0') {
+            at += gap;
+            continue;
+        }
+        const std::string name = entry.substr(0, entry.find('('));
+        auto prefab = Engine::Resources::Load<Engine::Prefab>("Piles/" + name);
+        EXPECT_TRUE(prefab) << name;
+        if (!prefab) {
+            continue;
+        }
+        out.push_back({name, at});
+        at += prefab->root()->GetComponent<GameStage>()->m_Length;
+    }
+    return out;
+}
+
+class RunScenarioTest : public ::testing::Test {
+protected:
+    RunScenarioTest() {
+        EXPECT_TRUE(game.booted());
+        // The touch surface lies under the UI: the main window's loading mask goes first.
+        game.Seconds(0.5);
+        controller = GameController::instance();
+        EXPECT_NE(controller, nullptr);
+        controller->SetLoopProbe([this](const char* s) { wins += std::string(s) == "PlayWin"; });
+    }
+    ~RunScenarioTest() override { GameConfigs::Reset(); }
+    GameControllerTestAccess access() { return GameControllerTestAccess(*controller); }
+    Engine::Vector2 Center() { return game.screenSize() * 0.5f; }
+    /// Presses at the centre and moves by `delta` in one drag event, leaving the finger down.
+    void DragBy(Engine::Vector2 delta) {
+        game.PointerDown(Center());
+        game.PointerMove(Center() + delta);
+        game.PointerUp(Center() + delta);
+        game.Frames(1);
+    }
+
+    // Tables loaded by earlier tests (their own, written to temporary assets) are dropped
+    // before the game boots.
+    struct FreshTables {
+        FreshTables() { GameConfigs::Reset(); }
+    } fresh;
+    TestSupport::GameHarness game;
+    GameController* controller = nullptr;
+    int wins = 0;
+};
+
+TEST_F(RunScenarioTest, Gate1RunsFromATouchToTheGoalStreamingPiecesAhead) {
+    const Configs::GateDataItem* gate = GameConfigs::instance().GateData().Get(1);
+    ASSERT_NE(gate, nullptr);
+    const std::vector<Piece> course = CourseOf(*gate);
+    ASSERT_FALSE(course.empty());
+    controller->SetGate(1);
+    game.Frames(1);
+    ASSERT_NE(controller->CurrentRole(), nullptr);
+    const float speed = controller->CurrentRole()->speed();
+
+    // The gate's length is where its goal stands in the placed track.
+    auto goalZ = [&]() -> std::optional<float> {
+        std::optional<float> z;
+        for (const auto& ref : access().gateObjects()) {
+            std::vector<Engine::Collider*> colliders;
+            if (ref) {
+                ref->GetComponentsInChildren(false, colliders);
+            }
+            for (Engine::Collider* c : colliders) {
+                if (c->gameObject()->layer() == GameLayers::Goal) {
+                    z = c->transform()->position().z;
+                }
+            }
+        }
+        return z;
+    };
+
+    game.Tap(Center());
+    ASSERT_EQ(controller->GameState(), eGameState::Playing);
+    const int gateBefore = UserDataManager::instance().GetCurrentGateId();
+
+    // It speeds up at 20 units/s² towards its speed (times the speed factor: a sprint
+    // raises it) and slows at 30, one fixed step a frame of 0.02 s.
+    float expected = access().speed();
+    std::optional<float> finishedAt;
+    bool reachedSpeed = false;
+    for (int frame = 0; frame < 60 * 90; ++frame) {
+        const float target = speed * access().speedFactor().value();
+        game.Frames(1, 0.02);
+        if (controller->GameState() != eGameState::Playing) {
+            finishedAt = controller->RunDistance();
+            break;
+        }
+        expected = target > expected ? std::min(target, expected + 20.f * 0.02f)
+                                     : std::max(target, expected - 30.f * 0.02f);
+        if (speed * access().speedFactor().value() != target) {
+            // The factor changed within the step (a sprint began or lapsed): start again
+            // from what the step did.
+            expected = access().speed();
+        }
+        ASSERT_NEAR(access().speed(), expected, 1e-4f) << "frame " << frame;
+        reachedSpeed = reachedSpeed || access().speed() == speed;
+        // Pieces appear 300 units ahead of the distance run, and never further.
+        const float reach = controller->RunDistance() + 300.f;
+        size_t placed = 0, shown = 0;
+        for (const Piece& p : course) {
+            placed += p.start <= reach;
+        }
+        for (const auto& ref : access().gateObjects()) {
+            shown += ref && ref->GetComponent<GameStage>() != nullptr;
+        }
+        ASSERT_EQ(shown, placed) << "at " << controller->RunDistance();
+    }
+    EXPECT_TRUE(reachedSpeed);
+    ASSERT_EQ(controller->GameState(), eGameState::Finished);
+    ASSERT_TRUE(goalZ().has_value());
+    EXPECT_FLOAT_EQ(controller->GateLength(), *goalZ());
+    // The hero entered the goal where the gate's length says it is (its trigger's half depth
+    // and the hero's radius ahead of it, give or take a step).
+    EXPECT_NEAR(*finishedAt, controller->GateLength(), 1.2f);
+    EXPECT_EQ(UserDataManager::instance().GetCurrentGateId(), gateBefore + 1);
+
+    // Then it brakes to a stop at 100 units/s², wins once and stands.
+    const float distance = controller->RunDistance();
+    const int braking = int(std::ceil(access().speed() / 100.f / 0.02f));
+    game.Frames(braking - 1, 0.02);
+    EXPECT_GT(access().speed(), 0.f);
+    EXPECT_EQ(wins, 0);
+    game.Frames(2, 0.02);
+    EXPECT_EQ(access().speed(), 0.f);
+    EXPECT_EQ(wins, 1);
+    EXPECT_EQ(controller->RunDistance(), distance);
+    const Engine::Vector3 stopped = controller->RolePosition();
+    game.Seconds(1.0);
+    EXPECT_EQ(controller->RolePosition(), stopped);
+    EXPECT_EQ(wins, 1);
+}
+
+TEST_F(RunScenarioTest, DragsFollowTheFingerAndStopExactlyOnTheRegionsLines) {
+    controller->SetGate(1);
+    game.Tap(Center());
+    game.Seconds(1.0);  // the camera has settled in its run framing
+    Engine::Camera* camera = controller->m_MainCamera.Get();
+    ASSERT_NE(camera, nullptr);
+    RoleRegion* region = controller->m_RoleRegion.Get();
+    auto offset = [&] { return controller->RolePosition() - region->position(); };
+
+    // A small drag moves the hero's picture with the finger, one to one.
+    const Engine::Vector3 before = camera->WorldToScreenPoint(controller->RolePosition());
+    DragBy({30.f, 0.f});
+    const Engine::Vector3 after = camera->WorldToScreenPoint(controller->RolePosition());
+    EXPECT_NEAR(after.x - before.x, 30.f, 0.5f);
+    EXPECT_NEAR(after.y - before.y, 0.f, 0.5f);
+
+    struct Case {
+        Engine::Vector2 drag;
+        float x, z;  // the hero's place in the region afterwards (NaN: any)
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {{2000.f, 0.f}, 3.5f, nan}, {{-4000.f, 0.f}, -3.5f, nan}, {{0.f, -3000.f}, nan, -4.f},
+        {{0.f, 3000.f}, nan, 4.f},  {{0.f, 90000.f}, nan, 4.f},  // far above the horizon: ahead,
+                                                                 // never behind the camera
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.drag.x << ", " << c.drag.y);
+        game.PointerDown(Center());
+        game.PointerMove(Center() + c.drag);
+        game.PointerUp(Center() + c.drag);
+        // The drag lands in this frame's input phase, after its fixed step.
+        game.Frames(1);
+        const Engine::Vector3 at = controller->RolePosition();
+        const Engine::Vector3 r = region->position();
+        if (!std::isnan(c.x)) {
+            EXPECT_EQ(at.x, r.x - 3.5f + (c.x > 0 ? 7.f : 0.f));
+        }
+        if (!std::isnan(c.z)) {
+            EXPECT_EQ(at.z, r.z - 4.f + (c.z > 0 ? 8.f : 0.f));
+        }
+    }
+    // At time scale 0 (paused, a popup freezing the game) drags do nothing.
+    const Engine::Vector3 held = offset();
+    Engine::Time::SetTimeScale(0.f);
+    DragBy({-300.f, -200.f});
+    EXPECT_EQ(offset(), held);
+    Engine::Time::SetTimeScale(1.f);
+    DragBy({-300.f, -200.f});
+    EXPECT_NE(offset(), held);
+}
+
+// `tobrivanto --gate 1 --seconds 4 --screenshot run.png --screenshot-at 3` on the offscreen
+// driver: the hero running on the lit, themed track. The picture is kept under artifacts/.
+TEST(RunScreenshotTest, TheGateFlagStartsARunThatThePictureShows) {
+    const std::filesystem::path dir = std::filesystem::path(TOBRIVANTO_BINARY_DIR) / "artifacts";
+    std::filesystem::create_directories(dir);
+    const std::string picture = (dir / "run-gate1.png").string();
+    std::filesystem::remove(picture);
+    TestSupport::TempDataDir data;
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(TOBRIVANTO_EXE) +
+                            " --headless --gate 1 --seconds 4 --screenshot " + picture +
+                            " --screenshot-at 3 --data-dir " + data.dir() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
+        output.append(buf, n);
+    }
+    const int status = pclose(p);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("GameMain: GameController.SetGate 1 and a run started"),
+              std::string::npos)
+        << output;
+
+    std::ifstream in(picture, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::optional<Engine::Image> image = Engine::DecodeImage(bytes.str());
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, 720);
+    ASSERT_EQ(image->height, 1280);
+    auto luma = [](Engine::Color32 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+    // The hero (royal blue jacket, dark trousers) stands out of the middle of the track.
+    int hero = 0;
+    for (int y = 300; y < 700; ++y) {
+        for (int x = 260; x < 460; ++x) {
+            const Engine::Color32 c = image->PixelFromBottom(x, y);
+            hero += c.b > 150 && c.r < 90 && c.g < 130;
+        }
+    }
+    EXPECT_GT(hero, 400);
+    // The track in front of the camera is lit in the gate's theme (a light blue).
+    const Engine::Color32 floor = image->PixelFromBottom(200, 150);
+    EXPECT_GT(floor.b, floor.r);
+    EXPECT_GT(luma(floor), 120.f);
+    // Far ahead lies the lit scene under its sky, not the clear colour.
+    const Engine::Color32 sky = image->PixelFromBottom(360, 1270);
+    EXPECT_GT(luma(sky), 150.f);
+}
+
+}  // namespace
