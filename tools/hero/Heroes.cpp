@@ -97,7 +97,8 @@ struct Figure {
 
 void BuildBody(Figure& f) {
     const HeroSpec& h = f.hero;
-    f.hipHeight = h.thigh + h.shin + h.foot;
+    // The hip joints hang 0.02 below the hips: standing straight, the soles touch y = 0.
+    f.hipHeight = h.thigh + h.shin + h.foot + 0.02;
     f.joints["Model"];
     f.AddJoint("Hips", "Model", {0, f.hipHeight, 0});
     f.AddJoint("Torso", "Hips", {0, 0.05, 0});
@@ -203,7 +204,7 @@ Json RunClip(const std::string& name, const Figure& f, double period, double str
     const int n = 12;
     Json curves = Json::array();
     curves.push_back(Cycle(kHips, "localPosition", period, n, [&](double p) {
-        return Row{0, hh - 0.03 + 0.06 * std::abs(c(p)), 0};
+        return Row{0, hh + 0.06 * std::abs(c(p)), 0};
     }));
     curves.push_back(Cycle(kHips, "localEulerAngles", period, n, [&](double p) {
         return Row{0, 8 * c(p), 0};
@@ -244,7 +245,7 @@ Json ShuffleClip(const Figure& f) {
     const int n = 16;
     Json curves = Json::array();
     curves.push_back(Cycle(kHips, "localPosition", period, n, [&](double p) {
-        return Row{0.1 * s(p), hh - 0.07 + 0.05 * std::abs(s(p)), 0};
+        return Row{0.1 * s(p), hh - 0.01 + 0.04 * std::abs(s(p)), 0};
     }));
     curves.push_back(Cycle(kHips, "localEulerAngles", period, n, [&](double p) {
         return Row{0, 18 * s(p), 4 * s(p)};
@@ -252,16 +253,18 @@ Json ShuffleClip(const Figure& f) {
     curves.push_back(Cycle(kHead, "localEulerAngles", period, n, [&](double p) {
         return Row{-4, 0, 10 * s(p)};
     }));
+    // The standing leg keeps a soft knee, so its sole stays down as the hips dip; the other
+    // lifts.
     curves.push_back(Cycle(Hip("L"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-35 * std::max(0.0, s(p)), 0, -4};
+        return Row{-10 - 35 * std::max(0.0, s(p)), 0, -4};
     }));
     curves.push_back(Cycle(Hip("R"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-35 * std::max(0.0, -s(p)), 0, 4};
+        return Row{-10 - 35 * std::max(0.0, -s(p)), 0, 4};
     }));
     curves.push_back(Cycle(Knee("L"), "localEulerAngles.x", period, n,
-                           [&](double p) { return Row{12 + 60 * std::max(0.0, s(p))}; }));
+                           [&](double p) { return Row{20 + 60 * std::max(0.0, s(p))}; }));
     curves.push_back(Cycle(Knee("R"), "localEulerAngles.x", period, n,
-                           [&](double p) { return Row{12 + 60 * std::max(0.0, -s(p))}; }));
+                           [&](double p) { return Row{20 + 60 * std::max(0.0, -s(p))}; }));
     curves.push_back(Cycle(Shoulder("L"), "localEulerAngles", period, n, [&](double p) {
         return Row{-70 - 45 * s(p), 0, -25};
     }));
@@ -282,7 +285,7 @@ Json SpinClip(const Figure& f) {
     Json curves = Json::array();
     curves.push_back(Curve(kHips, "localEulerAngles.y", {{0, 0}, {period, 360}}, true));
     curves.push_back(Cycle(kHips, "localPosition", period, 8, [&](double p) {
-        return Row{0, hh + 0.03 * s(2 * p), 0};
+        return Row{0, hh + 0.015 + 0.015 * s(2 * p), 0};
     }));
     curves.push_back(Cycle(kTorso, "localEulerAngles", period, 8, [&](double p) {
         return Row{-4, 0, 5 * s(p)};
@@ -315,7 +318,7 @@ Json WaveClip(const Figure& f) {
     const int n = 12;
     Json curves = Json::array();
     curves.push_back(Cycle(kHips, "localPosition", period, n, [&](double p) {
-        return Row{0.09 * s(p), hh - 0.04 + 0.03 * std::abs(s(p)), 0};
+        return Row{0.09 * s(p), hh - 0.005 - 0.02 * std::abs(s(p)), 0};
     }));
     curves.push_back(Cycle(kHips, "localEulerAngles", period, n, [&](double p) {
         return Row{0, 0, 6 * s(p)};
@@ -338,10 +341,12 @@ Json WaveClip(const Figure& f) {
     curves.push_back(Cycle(Elbow("R"), "localEulerAngles", period, n, [&](double p) {
         return Row{-10, 0, -20 * s(p)};
     }));
-    curves.push_back(Cycle(Knee("L"), "localEulerAngles.x", period, n,
-                           [&](double p) { return Row{10 + 16 * std::abs(s(p))}; }));
-    curves.push_back(Cycle(Knee("R"), "localEulerAngles.x", period, n,
-                           [&](double p) { return Row{10 + 16 * std::abs(s(p))}; }));
+    for (const char* side : {"L", "R"}) {
+        curves.push_back(Cycle(Hip(side), "localEulerAngles.x", period, n,
+                               [&](double p) { return Row{-5 - 8 * std::abs(s(p))}; }));
+        curves.push_back(Cycle(Knee(side), "localEulerAngles.x", period, n,
+                               [&](double p) { return Row{10 + 16 * std::abs(s(p))}; }));
+    }
     return Clip("dance_wave", period, true, curves);
 }
 
@@ -538,10 +543,10 @@ std::vector<HeroSpec> Heroes() {
                            {0, 0, 90}));
         f.Add("Head", Mesh("EarR", "Cylinder", {0.19, 0.18, 0}, {0.1, 0.05, 0.1}, f.Mat("skin"),
                            {0, 0, 90}));
-        f.Add("Head", Mesh("Antenna", "Cylinder", {0.08, 0.42, -0.04}, {0.025, 0.22, 0.025},
+        f.Add("Head", Mesh("Antenna", "Cylinder", {0.08, 0.38, -0.04}, {0.025, 0.14, 0.025},
                            f.Mat("dark")));
         f.Add("Head",
-              Mesh("Bulb", "Sphere", {0.08, 0.54, -0.04}, {0.08, 0.08, 0.08}, f.Mat("lamp")));
+              Mesh("Bulb", "Sphere", {0.08, 0.46, -0.04}, {0.08, 0.08, 0.08}, f.Mat("lamp")));
     };
     out.push_back(bolt);
 

@@ -9,13 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/anim/TrailRenderer.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "game/configs/GameLayers.h"
+#include "game/data/BoundsUtil.h"
 #include "game/data/UserDataManager.h"
 #include "game/gaming/GameStage.h"
 #include "tests/game/gaming/ControllerFixture.h"
@@ -223,6 +228,87 @@ TEST_F(RunScenarioTest, DragsFollowTheFingerAndStopExactlyOnTheRegionsLines) {
     Engine::Time::SetTimeScale(1.f);
     DragBy({-300.f, -200.f});
     EXPECT_NE(offset(), held);
+}
+
+TEST_F(RunScenarioTest, ChoosingAHeroOrAnActionInThePlayersDataReachesTheTrack) {
+    ASSERT_NE(controller->CurrentRole(), nullptr);
+    UserDataManager& data = UserDataManager::instance();
+    const auto& heroes = GameConfigs::instance().RoleData().items();
+    ASSERT_GE(heroes.size(), 2u);
+    const int32_t other = heroes[1].id();
+    ASSERT_NE(controller->CurrentRole()->id(), other);
+    data.AddNewHero(other);
+    data.SetUsedHero(other);
+    EXPECT_EQ(controller->CurrentRole()->id(), other);
+    ASSERT_NE(access().role(), nullptr);
+    EXPECT_EQ(access().role()->gameObject()->name(), *heroes[1].model());
+
+    // Waiting at the start, the hero dances the chosen action.
+    for (const auto& action : GameConfigs::instance().RoleActionData().items()) {
+        SCOPED_TRACE(action.id());
+        data.AddNewHeroAction(action.id());
+        data.SetUsedHeroAction(action.id());
+        controller->SetGate(1);
+        const std::string dance =
+            action.ani_name() && !action.ani_name()->empty() ? *action.ani_name() : "dance";
+        EXPECT_EQ(access().role()->m_Animator->GetCurrentAnimatorStateInfo(0).name, dance);
+    }
+
+    // Once the controller is gone, choosing a hero reaches nothing (and breaks nothing).
+    Engine::Runtime::Get().DestroyImmediate(controller->gameObject());
+    data.AddNewHero(heroes[0].id());
+    data.SetUsedHero(heroes[0].id());
+    EXPECT_EQ(GameController::instance(), nullptr);
+}
+
+// Every hero of the table is a model the run can use: a Role with its animator's states (the
+// run, the sprint, the dances of every action, the loss), trails, a death effect made of
+// particles, and a trigger on layer Role with a kinematic body.
+TEST(HeroContentTest, EveryHeroHasWhatTheRunPlays) {
+    TestSupport::GameHarness game;
+    std::vector<std::string> states{"run", "run_fast", "dance", "lose"};
+    for (const auto& action : GameConfigs::instance().RoleActionData().items()) {
+        if (action.ani_name() && !action.ani_name()->empty()) {
+            states.push_back(*action.ani_name());
+        }
+    }
+    for (const auto& hero : GameConfigs::instance().RoleData().items()) {
+        SCOPED_TRACE(hero.model().value_or("(null)"));
+        auto model =
+            Engine::Resources::Load<Engine::Prefab>("character/" + hero.model().value_or(""));
+        ASSERT_TRUE(model);
+        const Engine::GameObject* root = model->root();
+        const Role* role = root->GetComponent<Role>();
+        ASSERT_NE(role, nullptr);
+        EXPECT_EQ(root->layer(), GameLayers::Role);
+        const Engine::Collider* trigger = root->GetComponent<Engine::Collider>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_TRUE(trigger->isTrigger());
+        const Engine::Rigidbody* body = root->GetComponent<Engine::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->isKinematic());
+        ASSERT_NE(role->m_Animator.Get(), nullptr);
+        for (const std::string& state : states) {
+            EXPECT_TRUE(role->m_Animator->HasState(0, state)) << state;
+        }
+        ASSERT_FALSE(role->m_Trails.empty());
+        for (const auto& trail : role->m_Trails) {
+            ASSERT_TRUE(trail);
+            EXPECT_NE(trail->GetComponent<Engine::TrailRenderer>(), nullptr);
+        }
+        ASSERT_TRUE(role->m_DeadEffect);
+        EXPECT_NE(role->m_DeadEffect->root()->GetComponentInChildren<Engine::ParticleSystem>(true),
+                  nullptr);
+        // About 1.6-1.8 tall (with what sticks out of the head), standing on its origin.
+        Engine::GameObject* shown = Engine::Instantiate(*model);
+        game.Frames(1);
+        const Engine::Bounds b = BoundsUtil::GetBounds(shown);
+        EXPECT_NEAR(b.min().y, 0.f, 0.05f);
+        EXPECT_GT(b.max().y, 1.55f);
+        EXPECT_LT(b.max().y, 1.95f);
+        Engine::DestroyImmediate(shown);
+    }
+    GameConfigs::Reset();
 }
 
 // `tobrivanto --gate 1 --seconds 4 --screenshot run.png --screenshot-at 3` on the offscreen
