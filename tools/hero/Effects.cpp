@@ -1,6 +1,6 @@
-// The effects of the heroes' skills: auras that ride on the hero while a timed skill lasts
-// ("Effect/<role_effect>") and the speed lines that stream past the steering region
-// ("Effect/<scene_effect>").
+// The effects on the hero: auras that ride on it while a timed skill or a buff lasts
+// ("Effect/<role_effect>"), the shield's bubble, the speed lines that stream past the steering
+// region ("Effect/<scene_effect>") and the confetti of a won run ("Effect/<effect_win>").
 #include "tools/hero/HeroTool.h"
 
 namespace HeroTool {
@@ -78,6 +78,53 @@ Json SpeedLines() {
     return Object("speed_lines", {}, {}, {1, 1, 1}, Json::array(), Json::array({lines}));
 }
 
+/// A translucent sphere round the hero with a glow on its rim.
+Json ShieldBubble() {
+    Json bubble =
+        Object("Bubble", {0, 0.9, 0}, {}, {2.1, 2.3, 2.1},
+               Json::array({{{"type", "MeshFilter"}, {"m_Mesh", "Primitives/Sphere"}},
+                            {{"type", "MeshRenderer"},
+                             {"m_Materials", Json::array({"Materials/hero_fx_shield"})}}}));
+    Json glints =
+        Object("Glints", {0, 0.9, 0}, {}, {1, 1, 1},
+               Json::array({Looping(Rgba(0.6, 0.95, 1.0, 0.9), 18, Json::array({0.3, 0.5}),
+                                    Json::array({0.1, 0.3}), Json::array({0.12, 0.2}), "Sphere",
+                                    1.05, 0.0, "Local", 23, 24),
+                            {{"type", "ParticleSystemRenderer"}, {"m_BlendMode", "Additive"}}}));
+    return Object("shield_bubble", {}, {}, {1, 1, 1}, Json::array(), Json::array({bubble, glints}));
+}
+
+/// Bursts of paper in four colours thrown up over the hero, falling slowly.
+Json Confetti() {
+    const Json colors[] = {Rgba(1.0, 0.35, 0.45), Rgba(1.0, 0.85, 0.2), Rgba(0.3, 0.75, 1.0),
+                           Rgba(0.5, 0.95, 0.45)};
+    Json children = Json::array();
+    for (int i = 0; i < 4; ++i) {
+        Json ps = {{"type", "ParticleSystem"},
+                   {"m_Duration", 2.0},
+                   {"m_Looping", false},
+                   {"m_StartLifetime", Json::array({1.6, 2.4})},
+                   {"m_StartSpeed", Json::array({5.0, 9.0})},
+                   {"m_StartSize", Json::array({0.1, 0.18})},
+                   {"m_StartRotation", Json::array({0, 360})},
+                   {"m_StartColor", colors[i]},
+                   {"m_GravityModifier", 0.35},
+                   {"m_SimulationSpace", "World"},
+                   {"m_MaxParticles", 80},
+                   {"m_RateOverTime", 0},
+                   {"m_Bursts", Json::array({{{"time", 0.1 * i}, {"count", 30}},
+                                             {{"time", 0.6 + 0.1 * i}, {"count", 20}}})},
+                   {"m_ShapeType", "Cone"},
+                   {"m_ConeAngle", 35},
+                   {"m_ShapeRadius", 0.6},
+                   {"m_ColorOverLifetime", Fade()},
+                   {"m_RandomSeed", 40 + i}};
+        children.push_back(Object("Paper" + std::to_string(i), {0, 0.5, 0}, {-90, 0, 0}, {1, 1, 1},
+                                  Json::array({ps})));
+    }
+    return Object("win_confetti", {}, {}, {1, 1, 1}, Json::array(), children);
+}
+
 }  // namespace
 
 std::vector<OutputFile> BuildSkillEffects() {
@@ -86,12 +133,23 @@ std::vector<OutputFile> BuildSkillEffects() {
         {"thunder_aura", Rgba(0.7, 1.0, 0.35, 0.5), Rgba(1.0, 1.0, 0.6, 1.0), 44, 3.5},
         {"nova_aura", Rgba(1.0, 0.45, 0.85, 0.5), Rgba(1.0, 0.88, 0.45, 1.0), 40, 2.2},
         {"frenzy_aura", Rgba(1.0, 0.55, 0.2, 0.45), Rgba(1.0, 0.8, 0.4, 1.0), 30, 2.0},
+        // The buffs'.
+        {"rapid_aura", Rgba(1.0, 0.75, 0.3, 0.4), Rgba(1.0, 0.95, 0.6, 1.0), 28, 3.0},
+        {"invincible_aura", Rgba(1.0, 0.95, 0.7, 0.55), Rgba(1.0, 1.0, 1.0, 1.0), 48, 1.8},
+        {"magnet_aura", Rgba(0.65, 0.45, 1.0, 0.45), Rgba(0.85, 0.75, 1.0, 1.0), 30, 1.5},
     };
     std::vector<OutputFile> out;
     for (const AuraSpec& a : auras) {
         out.push_back({"Effect/" + a.name + ".json", Format(Aura(a))});
     }
     out.push_back({"Effect/speed_lines.json", Format(SpeedLines())});
+    out.push_back({"Effect/shield_bubble.json", Format(ShieldBubble())});
+    out.push_back({"Effect/win_confetti.json", Format(Confetti())});
+    out.push_back({"Materials/hero_fx_shield.json",
+                   Format({{"shader", "Unlit"},
+                           {"colors", {{"_Color", Rgba(0.45, 0.85, 1.0, 0.22)}}},
+                           {"blend", "alpha"},
+                           {"renderQueue", 3000}})});
     return out;
 }
 
