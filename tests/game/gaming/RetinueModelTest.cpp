@@ -40,7 +40,11 @@ constexpr const char* kModel = "character/retinue";
 class RetinueModelTest : public ::testing::Test {
 protected:
     RetinueModelTest() { Tobrivanto::App::RegisterComponentTypes(); }
-    ~RetinueModelTest() override { GameConfigs::Reset(); }
+    // Templates cached past the test would outlive the engine's object table at exit.
+    ~RetinueModelTest() override {
+        GameConfigs::Reset();
+        Resources::ClearCache();
+    }
 
     TestSupport::RuntimeHost host;
 };
