@@ -14,7 +14,9 @@ namespace Quorvel::Tobrivanto::Gaming {
 
 void CreatureObject::OnCreated() {
     mCurrentAppearance = m_BaseAppearance;
-    tm = GetComponentInChildren<Engine::TextMesh>();
+    // Inactive ones included: during this object's activation its children are not yet
+    // counted as active.
+    tm = GetComponentInChildren<Engine::TextMesh>(true);
     if (tm) {
         ShowHP(mHP);
     }

@@ -129,10 +129,8 @@ std::vector<int> Thresholds(int hp) {
 }
 
 Json HpText() {
-    return {{"type", "TextMesh"},
-            {"m_Text", ""},
-            {"m_CharacterSize", 0.55},
-            {"m_Color", Rgba(1, 1, 1)}};
+    return {
+        {"type", "TextMesh"}, {"m_Text", ""}, {"m_CharacterSize", 0.7}, {"m_Color", Rgba(1, 1, 1)}};
 }
 
 OutputFile Creature(const CreatureSpec& c, int creatureType, Json lastEvent) {

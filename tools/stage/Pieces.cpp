@@ -155,7 +155,7 @@ std::vector<OutputFile> BuildPieces(const Tables& tables) {
     out.push_back(Piece("road_clog")
                       .Put(Block("crates_2x2"), {-2, 0, 10})
                       .Put(Block("crates_3x1"), {1.5, 0, 16})
-                      .Put(Block("block"), {-2.5, 0, 21})
+                      .Put(Block("block"), {-2.5, 0.5, 21})
                       .Put(Block("crates_3x1"), {-1.5, 0, 26})
                       .Put(Block("tower_3"), {2.5, 0, 30})
                       .Put(Block("crates_2x2"), {0.5, 0, 35})
@@ -212,16 +212,17 @@ std::vector<OutputFile> BuildPieces(const Tables& tables) {
                       .Put(Block("tower_heavy_2"), {-2.5, 0, 35})
                       .Finish());
     // Crossing the line sets the stage moving: two doors slide in from the sides, narrowing
-    // the road to its middle, and a tower drops from the sky.
-    Node drop("Drop");
-    drop.Inactive().At({1.2, 7, 38});
-    drop.Instance("Tower", Block("tower_3"), {0, 0, 0});
+    // the road to its middle, and two creatures jump out beyond them.
+    Node ambush("Ambush");
+    ambush.Inactive();
+    ambush.Instance("Imp", Creature("imp"), {-1.6, 0, 37});
+    ambush.Instance("Spiker", Creature("spiker"), {1.8, 0, 37});
     out.push_back(
         Piece("trigger_walls")
-            .Add(StageTrigger(6, Json::array({"../Drop"}), Json::array({"../DoorL", "../DoorR"})))
+            .Add(StageTrigger(6, Json::array({"../Ambush"}), Json::array({"../DoorL", "../DoorR"})))
             .Add(Door("DoorL", -4.9, -2.85, 24))
             .Add(Door("DoorR", 4.9, 2.85, 31))
-            .Add(drop)
+            .Add(ambush)
             .Put(Pickup("coin_line"), {0, 0, 22})
             .Finish());
     // Colour tiles: harmless, and every hit flashes them into the next colour.
