@@ -119,6 +119,8 @@ TEST_F(RunScenarioTest, Gate1RunsFromATouchToTheGoalStreamingPiecesAhead) {
 
     game.Tap(Center());
     ASSERT_EQ(controller->GameState(), eGameState::Playing);
+    // Whatever stands on the track, this run goes all the way: the hero is hurt-free ("").
+    access().hurtFree().Set(std::string(), 1e6f, std::nullopt, std::nullopt);
     const int gateBefore = UserDataManager::instance().GetCurrentGateId();
 
     // It speeds up at 20 units/s² towards its speed (times the speed factor: a sprint
