@@ -353,40 +353,6 @@ void GameController::PlayAudio(const char* sfx, float volume) {
 // endless scene, the run's end). Each announces itself to the
 // loop probe, so the order of the loop stays observable as they are filled in.
 
-void GameController::CreateBulletCache() {
-    Probe("CreateBulletCache");
-}
-
-void GameController::AddBulletsToCache(const std::string& path, int32_t count) {
-    (void)path, (void)count;
-    Probe("BulletCache.AddBullet");
-}
-
-void GameController::ClearBulletCache() {
-    Probe("BulletCache.Clear");
-}
-
-void GameController::CacheAllActiveBullets() {
-    Probe("BulletCache.CacheAllActiveBullets");
-}
-
-void GameController::ReturnCrashBullet() {
-    Probe("ReturnCrashBullet");
-}
-
-void GameController::FetchCrashBullet(const std::string& path) {
-    (void)path;
-    Probe("FetchCrashBullet");
-}
-
-void GameController::MoveCrashBullet() {}
-
-void GameController::FireVolley(const std::string& path, Vector3 spawn, Vector3 velocity,
-                                float lifetime) {
-    (void)path, (void)spawn, (void)velocity, (void)lifetime;
-    Probe("FireVolley");
-}
-
 void GameController::StageReportInit(int32_t mode, int32_t gateId) {
     (void)mode, (void)gateId;
     Probe("rptStage.init");

@@ -15,6 +15,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "game/configs/GameConfigs.h"
+#include "game/gaming/BulletCache.h"
 #include "game/gaming/GamingPropertyBase.h"
 #include "game/gaming/IEndlessGate.h"
 
@@ -27,6 +28,7 @@ class Prefab;
 
 namespace Quorvel::Tobrivanto::Gaming {
 
+class BulletObject;
 class Retinue;
 class Role;
 class RoleRegion;
@@ -246,6 +248,12 @@ public:
     void StopAndClear();
     /// Counts one obstacle knocked off the track.
     static void StrikeObstacle() { ++mFlyCreatrue; }
+    /// Fetches one bullet of every part of the kind at `path` at `pos` (see
+    /// `BulletCache::GetBullet`) into `bullets` and sends them off: activated, with `lifetime`
+    /// seconds to live; one with a positive life time goes back to the cache when it ends or
+    /// the bullet explodes, the others only when the gate is cleared. Returns their number.
+    int32_t GetBullet(const std::optional<std::string>& path, const Engine::Vector3& pos,
+                      float lifetime, std::vector<BulletObject*>& bullets);
 
     /// Takes a freed follower into the free followers, detached from its parent with its world
     /// pose kept; null, or a follower already free or in the line, is ignored. The follower's
@@ -291,6 +299,7 @@ protected:
 
 private:
     friend class GameControllerTestAccess;
+    friend class BulletTestAccess;
     friend class RetinueTestAccess;
 
     void InstallPropertyDefaults();
@@ -340,6 +349,7 @@ private:
     void MoveCrashBullet();
     void FireVolley(const std::string& path, Engine::Vector3 spawn, Engine::Vector3 velocity,
                     float lifetime);
+    void OnBulletOver(BulletObject* bullet);
     // Work of the followers.
     void RetinuesPursueTick(float deltaTime);
     void RetinuesFormatTick(float deltaTime);
@@ -394,6 +404,15 @@ private:
     float mBulletTimer = 0.f;
     /// Path of the crash bullet travelling with the hero; null when none.
     std::optional<std::string> mCrashBulletPath;
+    /// The bullet pool.
+    std::unique_ptr<BulletCache> mBulletCache;
+    /// Hands a spent bullet back to the pool; bound to this controller, so a bullet that
+    /// outlives it calls no one.
+    Engine::Delegate<void(BulletObject*)> mOnBulletOver;
+    /// Scratch list for fetched bullets, reused by every volley.
+    std::vector<BulletObject*> mTempBullets;
+    /// The crash bullet travelling with the hero; null when none.
+    Engine::Ref<BulletObject> mCrashBullet;
     /// Everything placed for the current gate; destroyed when the gate is cleared.
     std::vector<Engine::Ref<Engine::GameObject>> mCurrentGateObjects;
     /// Items picked up in this run: item id → amount.

@@ -5,6 +5,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
+#include "game/gaming/BulletObject.h"
 #include "engine/render/Renderer.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
@@ -30,6 +31,7 @@ void RegisterGamingComponents() {
         .Field("m_UIController", &GameController::m_UIController)
         .Field("m_TouchDistanceScaler", &GameController::m_TouchDistanceScaler);
     registry.Register<GameStage>("GameStage").Field("m_Length", &GameStage::m_Length);
+    BulletObject::Register();
     registry.Register<Role>("Role")
         .Field("m_Animator", &Role::m_Animator)
         .Field("m_DeadEffect", &Role::m_DeadEffect)
