@@ -301,6 +301,7 @@ private:
     friend class GameControllerTestAccess;
     friend class BulletTestAccess;
     friend class RetinueTestAccess;
+    friend class StageObjectsTestAccess;
 
     void InstallPropertyDefaults();
     void BuildHelperTriggers();

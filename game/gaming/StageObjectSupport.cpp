@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "game/gaming/BulletObject.h"
 #include "game/gaming/GameController.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -26,8 +28,14 @@ Engine::GameObject* SpawnEffect(const Engine::Prefab& effect, const Engine::Vect
 }
 
 BulletHit ReadBulletHit(const Engine::Collision& collision) {
-    (void)collision;
-    return {};
+    const Engine::GameObject* other =
+        collision.collider != nullptr ? collision.collider->gameObject() : nullptr;
+    const BulletObject* bullet =
+        other != nullptr ? other->GetComponentInParent<BulletObject>() : nullptr;
+    if (bullet == nullptr) {
+        return {};
+    }
+    return {bullet->Atk(), bullet->isBomb()};
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming
