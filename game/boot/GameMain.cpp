@@ -15,6 +15,7 @@
 #include "game/data/ItemManager.h"
 #include "game/data/LeaderboardMgr.h"
 #include "game/data/LocalPlayerPreferences.h"
+#include "game/data/QuestManager.h"
 #include "game/data/UserDataManager.h"
 #include "game/gaming/GameController.h"
 #include "game/sound/SoundManager.h"
@@ -170,8 +171,8 @@ void GameMain::InitPlayerData() {
 }
 
 void GameMain::InitQuestManager(IPlayerPreferences& prefs) {
-    (void)prefs;
-    Engine::Log::Info("GameMain: QuestManager.Init skipped: this build has no quest manager");
+    QuestManager::instance().Init(&prefs);
+    Engine::Log::Info("GameMain: QuestManager.Init");
 }
 
 int32_t GameMain::SavedHeroId() const {

@@ -11,6 +11,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/ItemManager.h"
 #include "game/data/LeaderboardMgr.h"
+#include "game/data/QuestManager.h"
+#include "game/data/RedDotManager.h"
 #include "game/data/UserDataManager.h"
 
 namespace TestSupport {
@@ -26,6 +28,8 @@ void ForgetProcessState() {
     Quorvel::Tobrivanto::UserDataManager::ResetInstance();
     Quorvel::Tobrivanto::ItemManager::ResetInstance();
     Quorvel::Tobrivanto::LeaderboardMgr::ResetInstance();
+    Quorvel::Tobrivanto::QuestManager::ResetInstance();
+    RedDotManager::ResetInstance();
     Engine::PlayerPrefs::Shutdown();
 }
 }  // namespace

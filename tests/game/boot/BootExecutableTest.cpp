@@ -45,7 +45,7 @@ TEST(BootExecutableTest, FiveHeadlessSecondsBootInOrderAndLeaveTheServicesTrail)
     std::vector<std::string> expected{
         "analytics started",       "AdManager.InitAds skipped: this build has no ad placements",
         "utility service started", "time scale 1",
-        "SoundManager.Init",       "QuestManager.Init skipped: this build has no quest manager",
+        "SoundManager.Init",       "QuestManager.Init",
         "ItemManager.Init",        "UserDataManager.Init"};
     bool withUI = true;
     for (const auto& line : lines) {

@@ -18,6 +18,8 @@
 #include "game/boot/GameMain.h"
 #include "game/configs/GameConfigs.h"
 #include "game/data/ItemManager.h"
+#include "game/data/QuestManager.h"
+#include "game/data/RedDotManager.h"
 #include "game/data/UserDataManager.h"
 #include "game/sound/SoundManager.h"
 #include "tests/support/RuntimeFixture.h"
@@ -32,6 +34,8 @@ inline void ResetGameState() {
     SoundManager::ResetInstanceForTests();
     UserDataManager::ResetInstance();
     ItemManager::ResetInstance();
+    QuestManager::ResetInstance();
+    RedDotManager::ResetInstance();
     GameConfigs::Reset();
     Engine::PlatformServices::Reset();
     Engine::DeviceId::Reset();

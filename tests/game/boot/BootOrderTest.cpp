@@ -43,8 +43,7 @@ struct FakeUIManager {
 const Lines kAwake{"analytics started",
                    "AdManager.InitAds skipped: this build has no ad placements",
                    "utility service started"};
-const Lines kFirstSteps{"time scale 1", "SoundManager.Init",
-                        "QuestManager.Init skipped: this build has no quest manager",
+const Lines kFirstSteps{"time scale 1", "SoundManager.Init", "QuestManager.Init",
                         "ItemManager.Init", "UserDataManager.Init"};
 
 Lines Join(std::initializer_list<Lines> parts) {
