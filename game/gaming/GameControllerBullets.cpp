@@ -1,6 +1,7 @@
 // The controller's bullets: the pool, the volleys of the firing cadence and the crash bullet
 // that travels with a hurt-free hero.
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/gaming/BulletCache.h"
 #include "game/gaming/BulletObject.h"
@@ -9,6 +10,12 @@
 namespace Quorvel::Tobrivanto::Gaming {
 
 using Engine::Vector3;
+
+namespace {
+// Units per second at most while the crash bullet catches up with the hero: after a drag, or
+// once free of a fixed wall that held it back while the hurt-free hero ran through.
+constexpr float kCrashBulletTopSpeed = 80.f;
+}  // namespace
 
 void GameController::CreateBulletCache() {
     Probe("CreateBulletCache");
@@ -92,11 +99,21 @@ void GameController::MoveCrashBullet() {
     if (crash == nullptr) {
         return;
     }
-    if (Engine::Rigidbody* body = crash->rigidbody()) {
+    Engine::Rigidbody* body = crash->rigidbody();
+    const float dt = Engine::Time::fixedDeltaTime();
+    if (body != nullptr && !body->isKinematic() && dt > 0.f) {
+        // It travels to the hero in the coming step rather than jumping there: so it rams
+        // what it meets with the hero's own motion, and a dynamic body is never teleported
+        // in the middle of the blocks it pushes.
+        const Vector3 gap = RolePosition() - body->position();
+        Vector3 velocity = gap / dt;
+        const float speed = glm::length(velocity);
+        if (speed > kCrashBulletTopSpeed) {
+            velocity *= kCrashBulletTopSpeed / speed;
+        }
+        body->SetVelocity(velocity);
+    } else if (body != nullptr) {
         body->MovePosition(RolePosition());
-        // It rams what it meets with the hero's own run, not with whatever its last contact
-        // left it.
-        body->SetVelocity(Engine::Vectors::forward * (mSpeed * mSpeedFactor.value()));
     } else {
         crash->transform()->SetPosition(RolePosition());
     }

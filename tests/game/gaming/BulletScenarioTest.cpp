@@ -221,18 +221,16 @@ TEST_F(BulletScenarioTest, TheCrashBulletTravelsWithTheHeroWhileTheSprintKeepsIt
     EXPECT_LE(crash->LifeTime(), 0.f);  // it never expires
     EXPECT_EQ(crash->OnOver().Count(), 0u);
 
-    // It keeps to the hero as the hero runs and is steered: beside it, at most the hero's
-    // run of one step ahead (it is moved to the hero before each step, then runs with it).
+    // It keeps to the hero as the hero runs and is steered: each step takes it to where the
+    // hero has gone.
     auto follow = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             const Vector3 before = controller->RolePosition();
             Steps(1);
             const Vector3 hero = controller->RolePosition();
             const Vector3 at = crash->transform()->position();
-            EXPECT_NEAR(at.x, hero.x, 0.01f);
-            EXPECT_NEAR(at.y, hero.y, 0.01f);
-            EXPECT_GE(at.z, hero.z - 1e-3f);
-            EXPECT_LE(at.z, hero.z + (hero.z - before.z) + 1e-3f);
+            EXPECT_GT(hero.z, before.z);
+            EXPECT_LT(glm::length(at - hero), 0.01f);
         }
     };
     follow(20);
@@ -248,7 +246,7 @@ TEST_F(BulletScenarioTest, TheCrashBulletTravelsWithTheHeroWhileTheSprintKeepsIt
     const Vector3 hero = controller->RolePosition();
     std::vector<GameObject*> block = Wall(hero.x + 1.1f, hero.z + 6.f, 1, 1);
     const float blockZ = block[0]->transform()->position().z;
-    Steps(40);  // the contact shoves it aside for a step; it is back with the hero the next
+    Steps(40);
     const auto& rammedBy = block[0]->GetComponent<HitRecorder>()->bullets;
     EXPECT_NE(std::find(rammedBy.begin(), rammedBy.end(), crash->gameObject()->id()),
               rammedBy.end());
