@@ -1,6 +1,7 @@
 #include "game/boot/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/ads/AdComponents.h"
 #include "game/boot/DontDestroy.h"
 #include "game/boot/GameMain.h"
 #include "game/gaming/GamingComponents.h"
@@ -12,6 +13,7 @@ void RegisterGameComponents() {
     registry.Register<GameMain>("GameMain");
     registry.Register<DontDestroy>("DontDestroy");
     Gaming::RegisterGamingComponents();
+    RegisterAdComponents();
 }
 
 }  // namespace Quorvel::Tobrivanto

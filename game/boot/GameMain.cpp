@@ -10,6 +10,7 @@
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/PublisherUtility.h"
+#include "game/ads/AdManager.h"
 #include "game/boot/SimpleUILoader.h"
 #include "game/configs/GameConfigs.h"
 #include "game/data/ItemManager.h"
@@ -146,7 +147,8 @@ Engine::Routine GameMain::Boot() {
 }
 
 void GameMain::InitAds() {
-    Engine::Log::Info("GameMain: AdManager.InitAds skipped: this build has no ad placements");
+    AdManager::instance().InitAds();
+    Engine::Log::Info("GameMain: AdManager.InitAds");
 }
 
 void GameMain::InitSoundManager() {

@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/ads/AdManager.h"
 #include "game/data/ItemManager.h"
 #include "game/data/LeaderboardMgr.h"
 #include "game/data/QuestManager.h"
@@ -28,6 +29,7 @@ void ForgetProcessState() {
     Quorvel::Tobrivanto::UserDataManager::ResetInstance();
     Quorvel::Tobrivanto::ItemManager::ResetInstance();
     Quorvel::Tobrivanto::LeaderboardMgr::ResetInstance();
+    Quorvel::Tobrivanto::AdManager::ResetInstanceForTests();
     Quorvel::Tobrivanto::QuestManager::ResetInstance();
     RedDotManager::ResetInstance();
     Engine::PlayerPrefs::Shutdown();

@@ -43,7 +43,7 @@ TEST(BootExecutableTest, FiveHeadlessSecondsBootInOrderAndLeaveTheServicesTrail)
     ASSERT_EQ(RunGame("--headless --seconds 5 --data-dir " + data.dir(), output), 0) << output;
     const std::vector<std::string> lines = BootLinesOf(data.dir() + "/tobrivanto.log");
     std::vector<std::string> expected{
-        "analytics started",       "AdManager.InitAds skipped: this build has no ad placements",
+        "analytics started",       "AdManager.InitAds",
         "utility service started", "time scale 1",
         "SoundManager.Init",       "QuestManager.Init",
         "ItemManager.Init",        "UserDataManager.Init"};

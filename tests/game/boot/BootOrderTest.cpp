@@ -41,7 +41,7 @@ struct FakeUIManager {
 };
 
 const Lines kAwake{"analytics started",
-                   "AdManager.InitAds skipped: this build has no ad placements",
+                   "AdManager.InitAds",
                    "utility service started"};
 const Lines kFirstSteps{"time scale 1", "SoundManager.Init", "QuestManager.Init",
                         "ItemManager.Init", "UserDataManager.Init"};
