@@ -1,5 +1,7 @@
 #include "engine/core/Lifecycle.h"
 
+#include <vector>
+
 #include "engine/core/Assert.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -24,42 +26,58 @@ bool Lifecycle::ShouldBeActive(const GameObject& o) {
     return o.m_parent == nullptr || o.m_parent->m_activeInHierarchy;
 }
 
-void Lifecycle::Activate(GameObject& o) {
-    Ref<GameObject> self(&o);
-    o.m_activeInHierarchy = true;
-    Runtime& rt = Runtime::Get();
-    for (size_t i = 0; i < o.m_components.size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(o.m_components[i].get());
-        if (b == nullptr) {
-            continue;
-        }
-        Ref<Behaviour> keep(b);
-        if (!b->m_awoken) {
-            b->m_awoken = true;
-            Hook("Awake", [&] { b->Awake(); });
-        }
-        if (!self || !keep || !o.m_activeInHierarchy) {
-            return;
-        }
-        if (b->m_enabled && !b->m_live) {
-            b->m_live = true;
-            rt.AddLive(b);
-            Hook("OnEnable", [&] { b->OnEnable(); });
-        }
-        if (!self || !o.m_activeInHierarchy) {
-            return;
+namespace {
+// Marks `o` and every descendant whose own switch is on as active in the hierarchy, before any
+// hook runs, so an Awake or OnEnable already sees the whole activated tree.
+void MarkActiveTree(GameObject& o, std::vector<GameObject*>& marked) {
+    marked.push_back(&o);
+    for (size_t i = 0; i < o.childCount(); ++i) {
+        GameObject& child = *o.child(i);
+        if (child.activeSelf() && !child.activeInHierarchy()) {
+            MarkActiveTree(child, marked);
         }
     }
-    for (size_t i = 0; i < o.m_children.size(); ++i) {
-        GameObject& child = *o.m_children[i];
-        if (!o.m_activeInHierarchy) {
-            return;
+}
+}  // namespace
+
+void Lifecycle::Activate(GameObject& root) {
+    std::vector<GameObject*> marked;
+    MarkActiveTree(root, marked);
+    std::vector<Ref<GameObject>> tree;
+    tree.reserve(marked.size());
+    for (GameObject* o : marked) {
+        o->m_activeInHierarchy = true;
+        tree.emplace_back(o);
+    }
+    // Hooks in hierarchy order; one that deactivates or destroys part of the tree takes that
+    // part out of the walk.
+    Runtime& rt = Runtime::Get();
+    for (const Ref<GameObject>& ref : tree) {
+        GameObject* o = ref.Get();
+        if (o == nullptr || !o->m_activeInHierarchy) {
+            continue;
         }
-        if (!child.m_activeInHierarchy && ShouldBeActive(child)) {
-            Activate(child);
-        }
-        if (!self) {
-            return;
+        for (size_t i = 0; i < o->m_components.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(o->m_components[i].get());
+            if (b == nullptr) {
+                continue;
+            }
+            Ref<Behaviour> keep(b);
+            if (!b->m_awoken) {
+                b->m_awoken = true;
+                Hook("Awake", [&] { b->Awake(); });
+            }
+            if (!ref || !keep || !o->m_activeInHierarchy) {
+                break;
+            }
+            if (b->m_enabled && !b->m_live) {
+                b->m_live = true;
+                rt.AddLive(b);
+                Hook("OnEnable", [&] { b->OnEnable(); });
+            }
+            if (!ref || !o->m_activeInHierarchy) {
+                break;
+            }
         }
     }
 }

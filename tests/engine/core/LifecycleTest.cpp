@@ -166,6 +166,40 @@ TEST_F(LifecycleTest, AnErrorInOneHookDoesNotStopTheOthers) {
     EXPECT_TRUE(Log::CapturedContains("boom", LogLevel::Error));
 }
 
+TEST_F(LifecycleTest, AnActivatedTreeIsActiveThroughoutBeforeTheFirstAwake) {
+    GameObject* p = GameObject::Create("P");
+    p->SetActive(false);
+    GameObject* c = GameObject::Create("C", p->transform());
+    c->AddComponent<Recorder>();
+    auto* parent = p->AddComponent<Recorder>();
+    Recorder* found = nullptr;
+    parent->onAwake = [&](Recorder& self) {
+        // The parent's first component woke first; its child's has not yet.
+        found = self.transform()->GetChild(0)->GetComponent<Recorder>();
+        EXPECT_TRUE(self.transform()->GetChild(0)->gameObject()->activeInHierarchy());
+    };
+    Calls().clear();
+    p->SetActive(true);
+    EXPECT_NE(found, nullptr);
+    EXPECT_EQ(p->GetComponentInChildren<Recorder>(false), parent);
+    EXPECT_EQ(Calls(), V({"P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, AChildSwitchedOffByItsParentsAwakeGetsNoHooks) {
+    GameObject* p = GameObject::Create("P");
+    p->SetActive(false);
+    GameObject* c = GameObject::Create("C", p->transform());
+    c->AddComponent<Recorder>();
+    auto* parent = p->AddComponent<Recorder>();
+    parent->onAwake = [](Recorder& self) {
+        self.transform()->GetChild(0)->gameObject()->SetActive(false);
+    };
+    Calls().clear();
+    p->SetActive(true);
+    EXPECT_EQ(Calls(), V({"P.Awake", "P.OnEnable"}));
+    EXPECT_FALSE(c->activeInHierarchy());
+}
+
 TEST_F(LifecycleTest, ReparentingUnderAnInactiveParentDisables) {
     GameObject* off = GameObject::Create("Off");
     off->SetActive(false);
