@@ -349,26 +349,7 @@ void GameController::PlayAudio(const char* sfx, float volume) {
     SoundManager::instance().PlayAudio(sfx, volume);
 }
 
-// Steps whose work belongs to the systems that own it (bullets, followers, creatures, the
-// endless scene, the run's end). Each announces itself to the
-// loop probe, so the order of the loop stays observable as they are filled in.
-
-void GameController::StageReportInit(int32_t mode, int32_t gateId) {
-    (void)mode, (void)gateId;
-    Probe("rptStage.init");
-}
-
-void GameController::StageReportStart() {
-    Probe("rptStage.onStart");
-}
-
-void GameController::StageReportPassed() {
-    Probe("rptStage.end4report");
-}
-
-void GameController::FailRun() {
-    Probe("FailRun");
-}
+// Steps of the endless mode (its scene and the end of an endless run), which fills them in.
 
 bool GameController::ResetEndlessScene() {
     return false;
@@ -378,20 +359,8 @@ void GameController::MoveEndlessScene(Vector3 position) {
     (void)position;
 }
 
-void GameController::PlayWin() {
-    Probe("PlayWin");
-}
-
-void GameController::ResetRoleTrial() {
-    Probe("ResetRoleTrial");
-}
-
 void GameController::EndlessFinish() {
     Probe("EndlessFinish");
-}
-
-void GameController::NormalFailFinish() {
-    Probe("NormalFailFinish");
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "game/gaming/BulletCache.h"
 #include "game/gaming/GamingPropertyBase.h"
 #include "game/gaming/IEndlessGate.h"
+#include "game/gaming/RptStage.h"
 
 namespace Engine {
 class Camera;
@@ -53,6 +56,8 @@ enum class eGameState : int32_t {
 class GameController : public Engine::Behaviour {
 public:
     using eGameState = Gaming::eGameState;
+    /// The stage report of the run; the controller owns one (`rptStage`).
+    using RptStage = Gaming::RptStage;
 
     /// A gaming property with effects attached to the hero and its region while an add-on
     /// lasts; the property owns both effect objects and destroys them when the add-on ends.
@@ -254,6 +259,16 @@ public:
     /// the bullet explodes, the others only when the gate is cleared. Returns their number.
     int32_t GetBullet(const std::optional<std::string>& path, const Engine::Vector3& pos,
                       float lifetime, std::vector<BulletObject*>& bullets);
+    /// Routes a pick-up: a skill id starts that skill, a buff id applies that buff (an id
+    /// missing from its table does nothing), anything else is an item picked with
+    /// notification. The amount counts for items only.
+    void PickObject(ePickableObjectType type, int32_t itemId, int32_t amount);
+    /// Adds `amount` of an item to this run's pick-ups (paid out at the run's end) and, with
+    /// `notify`, raises `onObjectPick` with this pick's amount. An id missing from the item
+    /// table is logged and counts nothing.
+    void PickItem(int32_t itemId, int32_t amount, bool notify);
+    /// The amount of an item picked up in this run; 0 if none.
+    int32_t GetPickedAmount(int32_t itemId) const;
 
     /// Takes a freed follower into the free followers, detached from its parent with its world
     /// pose kept; null, or a follower already free or in the line, is ignored. The follower's
@@ -274,17 +289,6 @@ public:
     /// Stops every free and line follower where it stands, playing "lose" (the run failed).
     /// They stay in their lists until the gate is cleared.
     void RetinuesStopAndFail();
-    /// Routes a pick-up: a skill id starts that skill, a buff id applies that buff (an id
-    /// missing from its table does nothing), anything else is an item picked with
-    /// notification. The amount counts for items only.
-    void PickObject(ePickableObjectType type, int32_t itemId, int32_t amount);
-    /// Adds `amount` of an item to this run's pick-ups (paid out at the run's end) and, with
-    /// `notify`, raises `onObjectPick` with this pick's amount. An id missing from the item
-    /// table is logged and counts nothing.
-    void PickItem(int32_t itemId, int32_t amount, bool notify);
-    /// The amount of an item picked up in this run; 0 if none.
-    int32_t GetPickedAmount(int32_t itemId) const;
-
 
     /// Sees the name of each step of the run loop as it begins (tests and diagnostics);
     /// an empty delegate stops it.
@@ -296,12 +300,15 @@ protected:
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    /// Stops the stage report's play clock while the application is in the background.
+    void OnApplicationPause(bool isPause) override;
 
 private:
     friend class GameControllerTestAccess;
     friend class BulletTestAccess;
     friend class RetinueTestAccess;
     friend class StageObjectsTestAccess;
+    friend class RunEndTestAccess;
 
     void InstallPropertyDefaults();
     void BuildHelperTriggers();
@@ -368,6 +375,22 @@ private:
     void ResetRoleTrial();
     void EndlessFinish();
     void NormalFailFinish();
+    // The revive offer's answer, the lost run, and its result after `delay` s of game time.
+    void ReviveConfirm(bool revive);
+    void LoseRun(bool declinedRevive);
+    void FailFinish(float delay, Engine::Delegate<void()> onOver);
+    void ShowFailResult(const Engine::Delegate<void()>& onOver);
+    /// Pays the run's pick-ups: gold `times` over, other items only when `times` is 1.
+    void FetchReward(int32_t times, bool clear);
+    /// Closes the run (state `None`) and opens the follow-up offers; `onGameEnd(win)` once
+    /// every popup they opened has closed.
+    void GameEnd(bool win, bool finish);
+    void TryRole(int32_t roleId);
+    void SendStageReport();
+    std::string StagePercentage() const;
+    /// Opens a popup through the UI manager; false (with `onClose` run at once) when it could
+    /// not be shown, so whatever waits for its close goes on.
+    bool OpenPopup(const std::string& name, std::any param, std::function<void()> onClose);
     // Sound and the camera's clips.
     void PlayMusic(const char* music);
     void PlayAudio(const char* sfx, float volume);
@@ -445,6 +468,8 @@ private:
     Engine::Delegate<void()> mNormalFailFinish;
     /// Runs left before a trial hero is handed back.
     int32_t mTryRoleCount = 0;
+    /// The report of the run being played.
+    RptStage rptStage;
 
     Engine::Delegate<void(const char*)> mLoopProbe;
 };

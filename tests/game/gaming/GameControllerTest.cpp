@@ -123,8 +123,8 @@ TEST_F(ControllerTest, AfterTheGoalTheHeroBrakesWithoutRunningAndWinsOnTheStepIt
     const Steps braking{"TickMove", "RetinuesPursueTick"};
     Steps expected = Repeat(braking, 2, {"RetinuesDismissTick"});
     expected.insert(expected.end(),
-                    {"TickMove", "RetinuesPursueTick", "PlayWin", "RetinuesDismissTick",
-                     "RetinuesFormatTick", "RetinuesDismissTick"});
+                    {"TickMove", "RetinuesPursueTick", "PlayWin", "CrossFadeCamera",
+                     "RetinuesDismissTick", "RetinuesFormatTick", "RetinuesDismissTick"});
     EXPECT_EQ(TakeSteps(), expected);
     EXPECT_EQ(access().speed(), 0.f);
     EXPECT_EQ(controller->RunDistance(), distance);

@@ -109,8 +109,8 @@ TEST_F(RoleTest, ContactsGoByTheOtherObjectsLayer) {
         eGameState state;
     };
     const Case cases[] = {
-        {GameLayers::Obstacle, 1, eGameState::Playing},
-        {GameLayers::Creature, 1, eGameState::Playing},
+        {GameLayers::Obstacle, 1, eGameState::Failed},
+        {GameLayers::Creature, 1, eGameState::Failed},
         {GameLayers::Goal, 0, eGameState::Finished},
         {GameLayers::Pickable, 0, eGameState::Playing},
     };

@@ -166,10 +166,15 @@ TEST_F(SkillBuffTest, BulletBuffsStopOrChangeTheFiring) {
 }
 
 TEST_F(SkillBuffTest, ShieldsAndHurtFreeDecideWhatAFailDoes) {
+    // A block ends the run; put it back in play so the next hit counts again.
     auto fails = [&] {
         TakeSteps();
         controller->Fail();
-        return Count("FailRun");
+        const int n = Count("FailRun");
+        if (n != 0) {
+            access().SetState(eGameState::Playing);
+        }
+        return n;
     };
     // A shield without a name shows its icon but absorbs nothing.
     controller->ApplyBuff(Buff(5));

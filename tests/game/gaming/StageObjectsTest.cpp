@@ -559,8 +559,12 @@ TEST(StageFailTest, RunningIntoABlockFailsTheRunUnlessTheHeroIsProtected) {
         const Engine::Vector2 screen = game.screenSize();
         game.Tap({screen.x / 2.f, screen.y / 4.f});
         game.Seconds(0.5, kStep);
-        EXPECT_GT(controller->RolePosition().z, 1.1f) << "the hero got there";
         EXPECT_EQ(failPaths, c.fails ? 1 : 0);
+        if (c.fails) {
+            EXPECT_NE(controller->GameState(), eGameState::Playing);
+        } else {
+            EXPECT_GT(controller->RolePosition().z, 1.1f) << "the hero got there";
+        }
         controller->SetLoopProbe({});
     }
 }
