@@ -89,7 +89,7 @@ void GameMain::StartPlatformServices() {
 void GameMain::OnApplicationQuit() {
     // The sound manager's sources and timers live in this runtime: release them with it, not
     // at process exit, when the engine's object table they refer to is already gone.
-    SoundManager::ResetInstanceForTests();
+    SoundManager::Shutdown();
 }
 
 void GameMain::Start() {

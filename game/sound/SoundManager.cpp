@@ -13,8 +13,12 @@ SoundManager& SoundManager::instance() {
     return *s_instance;
 }
 
-void SoundManager::ResetInstanceForTests() {
+void SoundManager::Shutdown() {
     s_instance.reset();
+}
+
+void SoundManager::ResetInstanceForTests() {
+    Shutdown();
 }
 
 SfxData SoundManager::Effect(const std::string& sfx, float volume) {

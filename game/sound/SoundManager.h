@@ -21,8 +21,10 @@ public:
     static constexpr const char* VOICE_CLIP_PATH = "Sound/Voice/";
 
     static SoundManager& instance();
-    /// Destroys the instance (its sources and timers); the next `instance()` makes a new one.
-    /// For tests that start a new runtime.
+    /// Destroys the instance with its sources and timers, which live in the running runtime;
+    /// called when the game quits. The next `instance()` makes a new one.
+    static void Shutdown();
+    /// The same as `Shutdown`, for tests that start a new runtime.
     static void ResetInstanceForTests();
 
     /// A 2D effect on the sound group.
