@@ -43,9 +43,9 @@ inline const std::string kSummons = "Stage/Summons/";
 inline const std::string kEffects = "Effect/";
 
 /// The follower model that creatures hold, instanced into each creature's "Follower" slot and
-/// released by its last life event. Empty until the followers exist: the slot then stays
-/// empty and creatures release nothing. Set it (e.g. "character/retinue") and run make-stage.
-inline const std::string kFollowerModel = "";
+/// released by its last life event. Empty leaves the slot empty: creatures then release
+/// nothing.
+inline const std::string kFollowerModel = "character/retinue";
 
 // Block masses in kilograms. Bullets carry 6,000-25,000 N·s; against these masses a square
 // hit passes most of that on (40,000,000 < impulse² < 600,000,000, the range that sets a
