@@ -26,6 +26,7 @@
 #include "game/boot/GameMain.h"
 #include "game/boot/UIManagerHooks.h"
 #include "game/data/LeaderboardMgr.h"
+#include "game/ui/GameUIComponents.h"
 
 namespace Tobrivanto::App {
 
@@ -50,6 +51,7 @@ void RegisterComponentTypes() {
     Engine::RegisterUIComponents();
     Quorvel::Common::RegisterUIManagerComponents();
     Quorvel::Tobrivanto::RegisterGameComponents();
+    Quorvel::Tobrivanto::RegisterGameUIComponents();
     Quorvel::Tobrivanto::InstallUIManagerHooks();
 }
 

@@ -210,12 +210,14 @@ void GameController::FailRun() {
             c->ReviveConfirm(revive);
         }
     };
-    const bool shown = OpenPopup("RevivePopup", std::move(data),
-                                 [timeScale] { Engine::Time::SetTimeScale(timeScale); });
-    if (!shown) {
-        // No one can answer the offer: the run ends as if it had been declined.
-        ReviveConfirm(false);
-    }
+    // An offer closed without an answer (it could not be shown, or was closed from outside)
+    // is declined rather than leaving the run pending for ever.
+    OpenPopup("RevivePopup", std::move(data), [self, timeScale] {
+        Engine::Time::SetTimeScale(timeScale);
+        if (GameController* c = self.Get()) {
+            c->ReviveConfirm(false);
+        }
+    });
 }
 
 void GameController::ReviveConfirm(bool revive) {

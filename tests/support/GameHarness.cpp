@@ -3,6 +3,7 @@
 #include "Quorvel.Tween/Tweener.h"
 #include "Quorvel.Utils/GameUpdater.h"
 #include "app/AppOptions.h"
+#include "app/Graphics.h"
 #include "app/Modules.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -48,6 +49,10 @@ GameHarness::GameHarness(Options options) {
     Tobrivanto::App::AppOptions app;
     app.headless = true;
     app.seed = options.seed;
+    if (options.drawn) {
+        // Any screenshot file asks for a real back end; the harness writes its own pictures.
+        app.screenshotFile = "drawn";
+    }
     app.dataDir = m_data.dir();
     Tobrivanto::App::AddSubsystems(*m_runtime, app);
     if (options.boot) {
@@ -63,6 +68,10 @@ GameHarness::~GameHarness() {
     ForgetProcessState();
     Engine::Time::SetTimeScale(1.f);
     Engine::Resources::ClearCache();
+}
+
+bool GameHarness::Screenshot(const std::string& path, std::string& error) {
+    return Tobrivanto::App::WriteScreenshot(*m_runtime, path, error);
 }
 
 bool GameHarness::Boot(const std::string& scene) {

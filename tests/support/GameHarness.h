@@ -19,6 +19,9 @@ public:
         uint32_t seed = 1;
         std::string scene = "Main";
         bool boot = true;  // load the scene in the constructor
+        /// Draws on a hidden GL window (SDL's offscreen driver) instead of the null back end,
+        /// so that `Screenshot` can read the frames back.
+        bool drawn = false;
     };
     GameHarness();
     explicit GameHarness(Options options);
@@ -41,6 +44,9 @@ public:
     void PointerUp(Engine::Vector2 pixel, int pointerId = 0);
     /// Presses at `from`, moves to `to` in `steps` frames, releases.
     void Drag(Engine::Vector2 from, Engine::Vector2 to, int steps = 10);
+    /// Writes the last frame drawn as a PNG at `path` (needs `Options::drawn`); false with
+    /// `error` set when there is no frame or the file cannot be written.
+    bool Screenshot(const std::string& path, std::string& error);
 
 private:
     TempDataDir m_data;
