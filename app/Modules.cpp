@@ -27,6 +27,7 @@
 #include "game/boot/UIManagerHooks.h"
 #include "game/data/LeaderboardMgr.h"
 #include "game/ui/GameUIComponents.h"
+#include "game/ui/MetaScreenComponents.h"
 
 namespace Tobrivanto::App {
 
@@ -52,6 +53,7 @@ void RegisterComponentTypes() {
     Quorvel::Common::RegisterUIManagerComponents();
     Quorvel::Tobrivanto::RegisterGameComponents();
     Quorvel::Tobrivanto::RegisterGameUIComponents();
+    Quorvel::Tobrivanto::RegisterMetaScreenComponents();
     Quorvel::Tobrivanto::InstallUIManagerHooks();
 }
 
