@@ -88,10 +88,18 @@ TEST(GateScreenshotTest, MidRunTheBulletsBlocksCreaturesAndFollowersAllShow) {
     ASSERT_EQ(image->height, 1280);
 
     // The hero's team blue (its jacket, the followers' shirts) against the pale theme floor:
-    // the hero and at least two followers stand apart from each other.
+    // the hero and at least two followers (freed or still held) stand apart from each other.
     const auto team = [](Color32 c) { return c.b > 150 && c.r < 90 && c.g < 150; };
     const std::vector<int> figures = Regions(*image, team);
     EXPECT_GE(CountAtLeast(figures, 300), 3) << "largest blue regions: " << figures.size();
+    // The freed ones run in line behind the hero, nearer the camera: the strip below it.
+    int line = 0;
+    for (int y = 0; y < 420; ++y) {
+        for (int x = 290; x < 430; ++x) {
+            line += team(image->PixelFromBottom(x, y));
+        }
+    }
+    EXPECT_GT(line, 3000) << "team-blue pixels behind the hero";
     // The volleys: bright yellow-white streaks up the middle of the track.
     int bullets = 0;
     for (int y = 640; y < 1240; ++y) {
