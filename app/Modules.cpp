@@ -27,6 +27,7 @@
 #include "game/boot/UIManagerHooks.h"
 #include "game/data/LeaderboardMgr.h"
 #include "game/ui/GameUIComponents.h"
+#include "game/ui/MainScreenComponents.h"
 #include "game/ui/MetaScreenComponents.h"
 
 namespace Tobrivanto::App {
@@ -54,6 +55,7 @@ void RegisterComponentTypes() {
     Quorvel::Tobrivanto::RegisterGameComponents();
     Quorvel::Tobrivanto::RegisterGameUIComponents();
     Quorvel::Tobrivanto::RegisterMetaScreenComponents();
+    Quorvel::Tobrivanto::RegisterMainScreenComponents();
     Quorvel::Tobrivanto::InstallUIManagerHooks();
 }
 

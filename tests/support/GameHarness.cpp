@@ -37,8 +37,12 @@ void ForgetProcessState() {
 }
 }  // namespace
 
-GameHarness::GameHarness(Options options) {
+GameHarness::GameHarness(Options options)
+    : m_dataDir(options.dataDir.empty() ? m_data.dir() : options.dataDir) {
     ForgetProcessState();
+    if (!options.dataDir.empty()) {
+        Engine::FileSystem::SetDataDir(m_dataDir);
+    }
     Engine::Log::ClearCaptured();
     Engine::Resources::ClearCache();
     Tobrivanto::App::RegisterComponentTypes();
@@ -53,7 +57,7 @@ GameHarness::GameHarness(Options options) {
         // Any screenshot file asks for a real back end; the harness writes its own pictures.
         app.screenshotFile = "drawn";
     }
-    app.dataDir = m_data.dir();
+    app.dataDir = m_dataDir;
     Tobrivanto::App::AddSubsystems(*m_runtime, app);
     if (options.boot) {
         Boot(options.scene);

@@ -22,13 +22,16 @@ public:
         /// Draws on a hidden GL window (SDL's offscreen driver) instead of the null back end,
         /// so that `Screenshot` can read the frames back.
         bool drawn = false;
+        /// A data folder left by an earlier harness, for a restart of the same install;
+        /// empty for a fresh one. The caller keeps it alive.
+        std::string dataDir = {};
     };
     GameHarness();
     explicit GameHarness(Options options);
     ~GameHarness();
 
     Engine::Runtime& runtime() { return *m_runtime; }
-    const std::string& dataDir() const { return m_data.dir(); }
+    const std::string& dataDir() const { return m_dataDir; }
     bool booted() const { return m_booted; }
     bool Boot(const std::string& scene = "Main");
 
@@ -50,6 +53,7 @@ public:
 
 private:
     TempDataDir m_data;
+    std::string m_dataDir;
     std::unique_ptr<Engine::Runtime> m_runtime;
     bool m_booted = false;
 };

@@ -1,0 +1,17 @@
+#include "game/ui/MainScreenComponents.h"
+
+#include "game/ui/GamePausePopup.h"
+#include "game/ui/MainUIWindow.h"
+#include "game/ui/SettingsPopup.h"
+#include "game/ui/UnlockPopup.h"
+
+namespace Quorvel::Tobrivanto {
+
+void RegisterMainScreenComponents() {
+    MainUIWindow::Register();
+    SettingsPopup::Register();
+    GamePausePopup::Register();
+    UnlockPopup::Register();
+}
+
+}  // namespace Quorvel::Tobrivanto
