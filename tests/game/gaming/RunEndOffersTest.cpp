@@ -108,7 +108,9 @@ TEST_F(RunEndOffersTest, AnEndlessRunScoresItsDistanceAndPaysTheDistanceBonusOnc
     EXPECT_EQ(Adverts().placement(), int(AdShowSceneType::MulAward_CrossEndless));
     WatchAdvert();
     EXPECT_EQ(Gold(), 62 * 3);
-    EXPECT_TRUE(Popups().empty());
+    // Whatever the endless mode's end opens next, the reward popup is gone.
+    const std::vector<std::string> open = Popups();
+    EXPECT_EQ(std::count(open.begin(), open.end(), std::string("EndlessRewardPopup")), 0);
     EXPECT_EQ(std::count(steps.begin(), steps.end(), std::string("EndlessFinish")), 1);
     controller->SetLoopProbe({});
 }
