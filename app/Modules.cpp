@@ -27,6 +27,7 @@
 #include "game/boot/UIManagerHooks.h"
 #include "game/data/LeaderboardMgr.h"
 #include "game/ui/GameUIComponents.h"
+#include "game/ui/HeroScreenComponents.h"
 #include "game/ui/MainScreenComponents.h"
 #include "game/ui/MetaScreenComponents.h"
 
@@ -56,6 +57,7 @@ void RegisterComponentTypes() {
     Quorvel::Tobrivanto::RegisterGameUIComponents();
     Quorvel::Tobrivanto::RegisterMetaScreenComponents();
     Quorvel::Tobrivanto::RegisterMainScreenComponents();
+    Quorvel::Tobrivanto::RegisterHeroScreenComponents();
     Quorvel::Tobrivanto::InstallUIManagerHooks();
 }
 
