@@ -349,18 +349,4 @@ void GameController::PlayAudio(const char* sfx, float volume) {
     SoundManager::instance().PlayAudio(sfx, volume);
 }
 
-// Steps of the endless mode (its scene and the end of an endless run), which fills them in.
-
-bool GameController::ResetEndlessScene() {
-    return false;
-}
-
-void GameController::MoveEndlessScene(Vector3 position) {
-    (void)position;
-}
-
-void GameController::EndlessFinish() {
-    Probe("EndlessFinish");
-}
-
 }  // namespace Quorvel::Tobrivanto::Gaming

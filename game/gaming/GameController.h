@@ -163,6 +163,9 @@ public:
     static constexpr float ROLE_ACCELERATION = 20.0f;
     /// Units per second² while the hero slows down in play.
     static constexpr float ROLE_DECELERATION = 30.0f;
+    /// In the endless mode, a piece is released once its end lies this many units behind
+    /// the distance run.
+    static constexpr float STAGE_RELEASE_DISTANCE = 30.0f;
 
     /// Runs ended with the finish set since the game started (not saved).
     static inline int32_t finish_count = 0;
@@ -228,6 +231,10 @@ public:
     /// scene, its theme colours 0.1 s of real time later, its measured length and its first
     /// pieces. An id not in the gate table is logged and changes nothing.
     void SetGate(int32_t gateId);
+    /// Sets up an endless course for the next run (clearing the current gate): the endless
+    /// scene (loaded, or reset when it is loaded already), its theme colours 0.1 s of real
+    /// time later and the first pieces. No length is measured. Null does nothing.
+    void SetEndless(std::shared_ptr<IEndlessGate> gate);
     /// Starts the run as the first touch does: only in state `None`.
     void StartRun();
     /// Recolours the two shared theme materials ("_Color" and "_EmissionColor"); a missing
@@ -309,6 +316,7 @@ private:
     friend class RetinueTestAccess;
     friend class StageObjectsTestAccess;
     friend class RunEndTestAccess;
+    friend class EndlessTestAccess;
 
     void InstallPropertyDefaults();
     void BuildHelperTriggers();
@@ -345,6 +353,10 @@ private:
     // Work of the endless mode: the endless scene, when one is loaded.
     bool ResetEndlessScene();
     void MoveEndlessScene(Engine::Vector3 position);
+    /// Destroys the endless course's pieces the hero has left behind.
+    void ReleasePassedStages();
+    /// Saves a beaten best distance and submits the run's distance to the leaderboard.
+    void LeaderboardUpload();
     // The "hbg" piece's arguments, one text per creature.
     void ConfigureCreatures(Engine::GameObject& piece, const std::vector<std::string>& args);
     // Work of the bullets.

@@ -5,8 +5,9 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
-#include "game/gaming/BulletObject.h"
 #include "engine/render/Renderer.h"
+#include "game/gaming/BulletObject.h"
+#include "game/gaming/EndlessScene.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
 #include "game/gaming/Retinue.h"
@@ -44,6 +45,14 @@ void RegisterGamingComponents() {
         .Field("m_SkyTopColor", &SceneSky::m_SkyTopColor)
         .Field("m_SkyHorizonColor", &SceneSky::m_SkyHorizonColor)
         .Field("m_SkyBottomColor", &SceneSky::m_SkyBottomColor);
+    registry.Register<EndlessScene>("EndlessScene")
+        .Field("m_Walls", &EndlessScene::m_Walls)
+        .Field("m_Ground", &EndlessScene::m_Ground)
+        .Field("m_Objects", &EndlessScene::m_Objects)
+        .Field("m_Color1", &EndlessScene::m_Color1)
+        .Field("m_Emission1", &EndlessScene::m_Emission1)
+        .Field("m_Color2", &EndlessScene::m_Color2)
+        .Field("m_Emission2", &EndlessScene::m_Emission2);
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming

@@ -1,7 +1,7 @@
 // tobrivanto-track: writes the track's content into an assets folder: the stage pieces
-// ("Piles/"), the gate scenes ("Scenes/Meadow", "Scenes/Dusk") and their materials. Its output
-// is committed; the game never runs it. The gate courses themselves are the records of
-// "Configs/GateData", written by hand.
+// ("Piles/"), the gate scenes ("Scenes/Meadow", "Scenes/Dusk"), the endless scene
+// ("Scenes/test_endless") and their materials. Its output is committed; the game never runs
+// it. The gate courses themselves are the records of "Configs/GateData", written by hand.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path assets = argv[1];
     int written = 0;
-    for (auto build : {TrackTool::BuildMaterials, TrackTool::BuildPieces, TrackTool::BuildScenes}) {
+    for (auto build : {TrackTool::BuildMaterials, TrackTool::BuildPieces, TrackTool::BuildScenes,
+                       TrackTool::BuildEndless}) {
         for (const TrackTool::OutputFile& file : build()) {
             if (!WriteFile(assets / file.path, file.text)) {
                 std::fprintf(stderr, "tobrivanto-track: cannot write %s\n", file.path.c_str());

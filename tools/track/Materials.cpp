@@ -77,6 +77,13 @@ std::vector<OutputFile> BuildMaterials() {
         Lit("dusk_mountain", Rgba(0.30, 0.22, 0.38)),
         Lit("dusk_hull", Rgba(0.36, 0.25, 0.21)),
         Glow("dusk_lantern", Rgba(1.0, 0.80, 0.62)),
+        // The endless scene: a city of light at night.
+        Lit("endless_ground", Rgba(0.10, 0.08, 0.20), Rgba(0.02, 0.01, 0.05)),
+        Glow("endless_line", Rgba(0.42, 0.86, 1.0)),
+        Lit("endless_tower", Rgba(0.16, 0.14, 0.28)),
+        Glow("endless_window", Rgba(1.0, 0.78, 0.46)),
+        Glow("endless_glow", Rgba(0.96, 0.42, 0.92)),
+        Lit("endless_skyline", Rgba(0.14, 0.10, 0.30), Rgba(0.03, 0.02, 0.08)),
     };
     std::vector<OutputFile> out;
     for (const MaterialSpec& m : specs) {

@@ -221,6 +221,32 @@ OutputFile Start() {
     return p.Finish();
 }
 
+// The endless course's opening: a gantry over the track carrying the endless mark, two rings
+// of light side by side, above the camera's height.
+OutputFile Logo() {
+    Piece p("logo", 20);
+    Deck(p, 0, 20);
+    Arch(p, 10, kSkirtHalfWidth + 1.2);
+    Node mark("Mark");
+    mark.At({0, kArchHeight + 4.2, 10});
+    constexpr int kSegments = 18;
+    const double radius = 2.6;
+    for (int ring : {-1, 1}) {
+        for (int i = 0; i < kSegments; ++i) {
+            const double a = 2 * kPi * i / kSegments;
+            const double x = ring * radius + std::cos(a) * radius, y = std::sin(a) * radius;
+            mark.Child(Box(p.Next("Ring"), {x, y, 0}, {0.5, 1.0, 0.5}, ring < 0 ? kTheme2 : kGlow)
+                           .Rotate({0, 0, a * 180.0 / kPi}));
+        }
+    }
+    p.scenery.Child(mark);
+    for (double z : {3.0, 17.0}) {
+        Flag(p, -1, z, 3.2);
+        Flag(p, 1, z, 3.2);
+    }
+    return p.Finish();
+}
+
 OutputFile Road() {
     Piece p("road", 40);
     Deck(p, 0, 40);
@@ -530,6 +556,7 @@ OutputFile Goal() {
 std::vector<OutputFile> BuildPieces() {
     return {
         Start(),
+        Logo(),
         Road(),
         RoadLamps(),
         ArchPiece(),

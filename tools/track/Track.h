@@ -1,6 +1,7 @@
 #pragma once
 
-// The track's content: stage pieces ("Piles/<name>"), the gate scenes and their materials.
+// The track's content: stage pieces ("Piles/<name>"), the gate scenes, the endless scene and
+// their materials.
 
 #include <string>
 #include <vector>
@@ -37,5 +38,7 @@ inline const std::string kChequerLight = "Materials/goal_light";
 std::vector<OutputFile> BuildPieces();
 std::vector<OutputFile> BuildScenes();
 std::vector<OutputFile> BuildMaterials();
+/// The endless scene ("Scenes/test_endless").
+std::vector<OutputFile> BuildEndless();
 
 }  // namespace TrackTool
