@@ -480,6 +480,7 @@ void PhysicsWorld::Impl::WakeTouching(const btCollisionObject* object) {
 
 void PhysicsWorld::Impl::RemoveSlotObject(ColliderSlot& s, bool wake) {
     if (s.object && s.inWorld && bullet) {
+        bullet->world.ReleasePredictiveContactsOf(s.object.get());
         if (wake) {
             WakeTouching(s.object.get());
         }
@@ -493,6 +494,7 @@ void PhysicsWorld::Impl::RemoveSlotObject(ColliderSlot& s, bool wake) {
 
 void PhysicsWorld::Impl::RemoveBody(BodyRecord& b, bool wake) {
     if (b.body && b.inWorld && bullet) {
+        bullet->world.ReleasePredictiveContactsOf(b.body.get());
         if (wake) {
             WakeTouching(b.body.get());
         }

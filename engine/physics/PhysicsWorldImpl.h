@@ -147,6 +147,18 @@ public:
     const btAlignedObjectArray<btPersistentManifold*>& predictiveManifolds() const {
         return m_predictiveManifolds;
     }
+    /// Predicted contacts stay until the next step and are not dropped with their objects;
+    /// an object leaving the world takes its own along, or they keep pointers to freed bodies.
+    void ReleasePredictiveContactsOf(const btCollisionObject* object) {
+        for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+            btPersistentManifold* m = m_predictiveManifolds[i];
+            if (m->getBody0() == object || m->getBody1() == object) {
+                m_predictiveManifolds.swap(i, m_predictiveManifolds.size() - 1);
+                m_predictiveManifolds.pop_back();
+                m_dispatcher1->releaseManifold(m);
+            }
+        }
+    }
 };
 
 /// Decides which broadphase pairs may meet: the layer matrix (through group and mask), at least

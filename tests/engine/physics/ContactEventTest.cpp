@@ -341,4 +341,25 @@ TEST(ContactEventTest, GameCodeMovesParentsAndScalesReachTheWorld) {
     EXPECT_NEAR(big->GetComponent<BoxCollider>()->bounds().extents.x, 1.5f, 1e-5f);
 }
 
+// A fast body keeps a predicted contact with what it is about to hit until the next step.
+// Taking it out of the world must take that contact with it: moving the block it aimed at
+// wakes whatever touches the block and would read the freed body.
+TEST(ContactEventTest, ABodyTakenOutBetweenStepsLeavesNoPredictedContactBehind) {
+    PhysicsHost host;
+    BodyOptions block = Dynamic();
+    block.gravity = false;
+    block.mass = 1000.f;
+    GameObject* wall = MakeBox("Block", {0, 0, 10}, Vector3(1.f), block);
+    BodyOptions shot = Dynamic();
+    shot.gravity = false;
+    shot.fast = true;
+    GameObject* bullet = MakeSphere("Shot", {0, 0, 8.6f}, 0.2f, shot);
+    bullet->GetComponent<Rigidbody>()->SetVelocity({0, 0, 60.f});
+    host.Steps(1);
+    bullet->SetActive(false);  // out of the world at once; its body is freed before the step
+    wall->transform()->SetPosition({0, 0, 20});
+    host.Steps(2);
+    EXPECT_NEAR(wall->transform()->position().z, 20.f, 0.5f);
+}
+
 }  // namespace

@@ -460,10 +460,6 @@ TEST_F(BulletTest, AThousandFastBulletsNeverPassThroughAWallThinnerThanAStep) {
             }
         }
         cache.CacheAllActiveBullets();
-        // A step before the blocks are put back: moving a body by its transform while a body
-        // just taken out of the world still has a predicted contact with it reads freed memory
-        // in the physics engine (the predicted contacts go only with the next step).
-        Step();
         ++round;
     }
     EXPECT_GE(fired, 1000);
