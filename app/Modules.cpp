@@ -26,8 +26,11 @@
 #include "game/boot/GameMain.h"
 #include "game/boot/UIManagerHooks.h"
 #include "game/data/LeaderboardMgr.h"
+#include "game/gaming/GameController.h"
+#include "game/gaming/GameEndlessGate.h"
 #include "game/ui/GameUIComponents.h"
 #include "game/ui/HeroScreenComponents.h"
+#include "game/ui/MainUIWindow.h"
 #include "game/ui/MainScreenComponents.h"
 #include "game/ui/MetaScreenComponents.h"
 
@@ -59,6 +62,13 @@ void RegisterComponentTypes() {
     Quorvel::Tobrivanto::RegisterMainScreenComponents();
     Quorvel::Tobrivanto::RegisterHeroScreenComponents();
     Quorvel::Tobrivanto::InstallUIManagerHooks();
+    // The main window arms every endless run on a course of its own.
+    Quorvel::Tobrivanto::MainUIWindow::SetEndlessArmer([] {
+        using namespace Quorvel::Tobrivanto::Gaming;
+        if (GameController* controller = GameController::instance()) {
+            controller->SetEndless(std::make_shared<GameEndlessGate>());
+        }
+    });
 }
 
 void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {

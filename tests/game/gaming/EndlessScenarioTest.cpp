@@ -20,14 +20,17 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
 #include "engine/physics/Collider.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 #include "game/configs/GameConfigs.h"
 #include "game/configs/GameConsts.h"
 #include "game/configs/GameLayers.h"
+#include "game/configs/GameMode.h"
 #include "game/data/ItemManager.h"
 #include "game/data/LeaderboardMgr.h"
 #include "game/data/UserDataManager.h"
@@ -35,6 +38,7 @@
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameEndlessGate.h"
 #include "game/gaming/GameStage.h"
+#include "game/ui/MainUIWindow.h"
 #include "game/ui/NamePopup.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
@@ -73,8 +77,13 @@ struct Placed {
 
 class EndlessScenarioTest : public ::testing::Test {
 protected:
-    EndlessScenarioTest() {
-        EXPECT_TRUE(game.booted());
+    // Boots the game with the player's current gate at `startGate` (0: a new player).
+    explicit EndlessScenarioTest(int32_t startGate = 0) {
+        if (startGate > 0) {
+            Engine::PlayerPrefs::SetInt(UserDataManager::CurrentGateKey, startGate);
+            Engine::PlayerPrefs::Save();
+        }
+        EXPECT_TRUE(game.Boot());
         game.Seconds(0.5);  // the main window's loading mask goes first
         controller = GameController::instance();
         EXPECT_NE(controller, nullptr);
@@ -246,7 +255,11 @@ protected:
             GameController::finish_count = 0;
         }
     } fresh;
-    TestSupport::GameHarness game;
+    TestSupport::GameHarness game{[] {
+        TestSupport::GameHarness::Options options;
+        options.boot = false;
+        return options;
+    }()};
     GameController* controller = nullptr;
     Tobrivanto::Server::SqliteLeaderboardStore store{":memory:"};
     Tobrivanto::Server::LeaderboardService service{store};
@@ -412,6 +425,49 @@ TEST_F(EndlessScenarioTest, ALongRunStreamsTheCourseScoresItsDistanceAndPostsIt)
               std::max(score, int64_t(second)));
     EXPECT_EQ(SavedBest(), std::max(score, int64_t(second)));
     AwaitSubmissions(2);
+}
+
+// A player past gate 10 on the main window: the mode switch arms an endless course, a touch
+// runs it, and when the run is over the window arms a fresh one for the next.
+class EndlessMainWindowTest : public EndlessScenarioTest {
+protected:
+    EndlessMainWindowTest() : EndlessScenarioTest(GameConsts::ENDLESS_UNLOCK_AT_GATE + 1) {}
+    static MainUIWindow* Window() {
+        Quorvel::Common::UIManager* ui = Quorvel::Common::UIManager::instance();
+        Engine::GameObject* go = ui ? ui->windowInstance() : nullptr;
+        return go ? go->GetComponent<MainUIWindow>() : nullptr;
+    }
+};
+
+TEST_F(EndlessMainWindowTest, TheModeSwitchArmsAFreshEndlessCourseForEveryRun) {
+    MainUIWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->EndlessLock->gameObject()->activeInHierarchy());
+    game.Tap(Centre(*window->ButtonModeEndless.Get()));
+    game.Frames(2);
+    ASSERT_EQ(window->GameMode(), eGameMode::Endless);
+    EXPECT_FALSE(access().normalGate());
+    ASSERT_NE(EndlessScene::instance(), nullptr);
+    ASSERT_EQ(Pieces().size(), 1u);  // the start piece
+
+    game.Tap({360.f, 560.f});  // the game view, clear of the menu
+    ASSERT_EQ(controller->GameState(), eGameState::Playing);
+    access().reviveLeft() = 0;
+    SeekUntilBlocked();
+    std::set<std::string> shown;
+    FinishRun(shown);
+    EXPECT_TRUE(shown.count("EndlessRewardPopup"));
+    EXPECT_GE(UserDataManager::instance().GetMiscData().maxEndlessDis, 1);
+
+    // Armed again on a new course: back at the start piece, still in the endless scene.
+    EXPECT_EQ(window->GameMode(), eGameMode::Endless);
+    EXPECT_FALSE(access().normalGate());
+    game.Frames(2);
+    ASSERT_NE(EndlessScene::instance(), nullptr);
+    const std::vector<Placed> pieces = Pieces();
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].start, 0.f);
+    EXPECT_EQ(controller->RunDistance(), 0.f);
 }
 
 }  // namespace
