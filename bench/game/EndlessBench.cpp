@@ -100,6 +100,10 @@ void BM_EndlessRun(benchmark::State& state) {
         float side = 1.f;
         int frame = 0;
         while (controller->IsPlaying() && controller->RunDistance() < target) {
+            if (!access.hurtFree().value()) {
+                // A guard buff picked up replaces the long add-on; put it back when it lapses.
+                access.hurtFree().Set(std::string(), 1e6f, std::nullopt, std::nullopt);
+            }
             if (frame % 25 == 0) {
                 game.PointerDown(centre);
                 game.PointerMove(centre + Engine::Vector2(side * 40.f, 0.f));

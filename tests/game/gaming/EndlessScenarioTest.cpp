@@ -335,6 +335,10 @@ TEST_F(EndlessScenarioTest, ALongRunStreamsTheCourseScoresItsDistanceAndPostsIt)
     std::set<std::string> kinds;
     while (controller->RunDistance() < kTarget) {
         ASSERT_EQ(controller->GameState(), eGameState::Playing);
+        if (!access().hurtFree().value()) {
+            // A guard buff picked up replaces the long add-on; put it back when it lapses.
+            access().hurtFree().Set(std::string(), 1e6f, std::nullopt, std::nullopt);
+        }
         game.Drag(Center(), Center() + Engine::Vector2(side * 40.f, 0.f), 4);
         side = -side;
         game.Frames(25, 0.02);
