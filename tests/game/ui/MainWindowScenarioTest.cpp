@@ -19,6 +19,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
+#include "game/ads/AdvertPopup.h"
 #include "game/configs/BuffData.h"
 #include "game/configs/GameConfigs.h"
 #include "game/configs/GameConsts.h"
@@ -40,6 +41,10 @@ using Engine::LogLevel;
 using TestSupport::GameHarness;
 
 namespace {
+
+// A screen template the game cannot load.
+constexpr const char* kBrokenTemplate =
+    R"({"name": "Broken", "components": [{"type": "NoSuchComponent"}]})";
 
 // The boot opens the window after the UI manager's 0.1 s of real time; its first frame
 // follows.
@@ -222,8 +227,8 @@ TEST(MainWindowScenario, SettingsSwitchedOffStayOffAfterARestart) {
     Haptics::ResetForTests();
 }
 
-// Each button of the bar opens its screen when its template is there; a screen not built yet
-// is logged and the home screen stays as it was.
+// Each button of the bar opens its screen; one whose template cannot be loaded is logged and
+// the home screen stays as it was (opening a window would close it first).
 TEST(MainWindowScenario, TheBarsButtonsOpenTheirScreensOrFailSoftly) {
     struct Case {
         const char* label;
@@ -237,34 +242,57 @@ TEST(MainWindowScenario, TheBarsButtonsOpenTheirScreensOrFailSoftly) {
         {"dances", &MainUIWindow::ButtonAction, "ActionUIWindow", true},
         {"quests", &MainUIWindow::ButtonQuest, "QuestPopup", false},
     };
-    for (const Case& c : cases) {
-        GameHarness game;
-        SettleBoot(game);
-        MainUIWindow* window = Window();
-        ASSERT_NE(window, nullptr) << c.label;
-        const std::string path = std::string(c.window ? "UI/Window/" : "UI/Popup/") + c.screen;
-        const bool exists = Engine::Resources::Load<Engine::Prefab>(path) != nullptr;
-
-        TapOn(game, window->*c.button);
-        game.Seconds(0.5);
-        if (exists) {
-            if (c.window) {
-                ASSERT_NE(UIManager::instance()->windowInstance(), nullptr) << c.label;
-                EXPECT_EQ(UIManager::instance()->windowInstance()->name(), c.screen) << c.label;
-            } else {
-                EXPECT_NE(Popup(c.screen), nullptr) << c.label;
+    for (const bool broken : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string label = std::string(c.label) + (broken ? " broken" : "");
+            const std::string path = std::string(c.window ? "UI/Window/" : "UI/Popup/") + c.screen;
+            TestSupport::TempAssets assets;
+            if (broken) {
+                assets.Write(path + ".json", kBrokenTemplate);
             }
-            continue;
+            GameHarness game;
+            SettleBoot(game);
+            MainUIWindow* window = Window();
+            ASSERT_NE(window, nullptr) << label;
+
+            TapOn(game, window->*c.button);
+            game.Seconds(0.5);
+            if (!broken) {
+                if (c.window) {
+                    ASSERT_NE(UIManager::instance()->windowInstance(), nullptr) << label;
+                    EXPECT_EQ(UIManager::instance()->windowInstance()->name(), c.screen) << label;
+                } else {
+                    EXPECT_NE(Popup(c.screen), nullptr) << label;
+                }
+                continue;
+            }
+            EXPECT_EQ(Window(), window) << label << ": the home screen went away";
+            EXPECT_TRUE(UIManager::instance()->popups().empty()) << label;
+            EXPECT_TRUE(Log::CapturedContains(fmt::format("there is no screen '{0}'", path),
+                                              LogLevel::Warning))
+                << label;
+            // The home screen still answers.
+            StartRun(game);
+            EXPECT_TRUE(Controller()->IsPlaying()) << label;
         }
-        EXPECT_EQ(Window(), window) << c.label << ": the home screen went away";
-        EXPECT_TRUE(UIManager::instance()->popups().empty()) << c.label;
-        EXPECT_TRUE(
-            Log::CapturedContains(fmt::format("there is no screen '{0}'", path), LogLevel::Warning))
-            << c.label;
-        // The home screen still answers.
-        StartRun(game);
-        EXPECT_TRUE(Controller()->IsPlaying()) << c.label;
     }
+}
+
+// Without a pause popup to resume from, the pause button leaves the run going.
+TEST(MainWindowScenario, PauseWithoutItsPopupNeverFreezesTheRun) {
+    TestSupport::TempAssets assets;
+    assets.Write("UI/Popup/GamePausePopup.json", kBrokenTemplate);
+    GameHarness game;
+    SettleBoot(game);
+    StartRun(game);
+    GameController* controller = Controller();
+    ASSERT_TRUE(controller->IsPlaying());
+    TapOn(game, Window()->ButtonGamePause);
+    EXPECT_EQ(Engine::Time::timeScale(), 1.f);
+    EXPECT_TRUE(UIManager::instance()->popups().empty());
+    const float ran = controller->RunDistance();
+    game.Seconds(0.5);
+    EXPECT_GT(controller->RunDistance(), ran);
 }
 
 // The tables are read once per process; a test with its own reads them anew and forgets
@@ -365,6 +393,95 @@ TEST(MainWindowScenario, RunningBuffsAreListedWhileTheyLast) {
     game.Seconds(rapid->duration() * 0.5 + 0.2);
     EXPECT_TRUE(window->ListedStatusItems().empty());
     EXPECT_FALSE(Shown(item));
+}
+
+// The endless mode's day: three challenges, then an advert for one more. Its course is built
+// apart from the window; here each endless run is played on gate 1.
+TEST(MainWindowScenario, TheEndlessModeAllowsThreeRunsADayAndOneMorePerAdvert) {
+    TestSupport::TempAssets assets;
+    std::string table = "[";
+    for (int id = 1; id <= 12; ++id) {
+        table += fmt::format(
+            R"({}{{"id": {}, "name": "{}", "scene": "Meadow", "theme_color_1": 1805248255,
+               "theme_emission_1": 255, "theme_color_2": 4203526399,
+               "theme_emission_2": 335874815, "gate_icon_type": 0, "gate_tip": "", "unlock": "",
+               "stages": ["start", "road", "road", "road", "goal"]}})",
+            id > 1 ? "," : "", id, id);
+    }
+    assets.Write("Configs/GateData.json", table + "]");
+    FreshTables tables;
+    GameHarness game;
+    int armed = 0;
+    MainUIWindow::SetEndlessArmer([&armed] {
+        ++armed;
+        GameController::instance()->SetGate(1);
+    });
+    struct ForgetArmer {
+        ~ForgetArmer() { MainUIWindow::SetEndlessArmer({}); }
+    } forget;
+    SettleBoot(game);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(UserDataManager::instance().GatePassed());
+    }
+    ASSERT_EQ(UserDataManager::instance().GetCurrentGateId(), 11);
+    UIManager::instance()->ShowWindow("MainUIWindow");
+    SettleBoot(game);
+    MainUIWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(Shown(window->EndlessLock.Get()));
+
+    TapOn(game, window->ButtonModeEndless);
+    game.Frames(2);
+    ASSERT_EQ(window->GameMode(), eGameMode::Endless);
+    EXPECT_EQ(armed, 1);
+    EXPECT_TRUE(Shown(window->EndlessInfo.Get()));
+    EXPECT_FALSE(Shown(window->GateLine.Get()));
+    EXPECT_EQ(window->EndlessTimes->text(), "Challenge Avaliable : 3 Times");
+    EXPECT_FALSE(Shown(window->Endless1More.Get()));
+
+    auto leaveRun = [&] {
+        TapOn(game, window->ButtonGamePause);
+        Engine::GameObject* pause = Popup("GamePausePopup");
+        ASSERT_NE(pause, nullptr);
+        TapOn(game, pause->GetComponent<GamePausePopup>()->ButtonHome);
+        game.Seconds(0.5);
+    };
+    for (int left = 2; left >= 0; --left) {
+        StartRun(game);
+        ASSERT_TRUE(Controller()->IsPlaying()) << left;
+        EXPECT_TRUE(Shown(window->EndlessRoot.Get()));
+        EXPECT_FALSE(Shown(window->GameProgressRoot.Get()));
+        leaveRun();
+        EXPECT_EQ(window->EndlessTimes->text(),
+                  fmt::format("Challenge Avaliable : {} Times", left));
+    }
+    EXPECT_EQ(armed, 4) << "each run's end arms a fresh endless course";
+    EXPECT_EQ(UserDataManager::instance().GetLimitToday()->endless_left, -1);
+    EXPECT_TRUE(Shown(window->Endless1More.Get()));
+    // No challenge left: the blocker takes the touch, no run starts.
+    EXPECT_TRUE(Shown(window->FullScreenButton.Get()));
+    StartRun(game);
+    EXPECT_FALSE(Controller()->IsPlaying());
+
+    TapOn(game, window->Endless1More);
+    ASSERT_NE(AdvertPopup::Current(), nullptr);
+    game.Seconds(5.2);
+    ASSERT_NE(AdvertPopup::Current(), nullptr);
+    TapOn(game, AdvertPopup::Current()->m_CloseButton);
+    game.Seconds(0.2);
+    EXPECT_EQ(UserDataManager::instance().GetLimitToday()->endless_left, 1);
+    EXPECT_EQ(window->EndlessTimes->text(), "Challenge Avaliable : 1 Times");
+    EXPECT_FALSE(Shown(window->FullScreenButton.Get()));
+    StartRun(game);
+    EXPECT_TRUE(Controller()->IsPlaying());
+
+    // Back to the levels: the strip returns and the gate is armed again.
+    leaveRun();
+    TapOn(game, window->ButtonModeNormal);
+    EXPECT_EQ(window->GameMode(), eGameMode::Normal);
+    EXPECT_TRUE(Shown(window->GateLine.Get()));
+    EXPECT_FALSE(Shown(window->EndlessInfo.Get()));
+    EXPECT_FALSE(Shown(window->FullScreenButton.Get()));
 }
 
 // A gate passed whose record names something unlocked: the popup comes 1 s after the menu
