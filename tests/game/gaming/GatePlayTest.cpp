@@ -1,4 +1,4 @@
-// Gates 1-10 played to their goal by the scripted player on the real game, headless, with
+// Every gate of the table played to its goal by the scripted player on the real game, headless, with
 // real physics and through pointer input only: each can be won without a revive.
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ TEST_P(GatePlayTest, ACarefulPlayerReachesTheGoalWithoutARevive) {
     RecordProperty("protected_contacts", out.protectedContacts);
 }
 
-INSTANTIATE_TEST_SUITE_P(Gates, GatePlayTest, ::testing::Range(1, 11),
+INSTANTIATE_TEST_SUITE_P(Gates, GatePlayTest, ::testing::Range(1, 21),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return "Gate" + std::to_string(info.param);
                          });
