@@ -1,5 +1,5 @@
-// Every gate of the table played to its goal by the scripted player on the real game, headless, with
-// real physics and through pointer input only: each can be won without a revive.
+// Every gate of the table played to its goal by the scripted player on the real game,
+// headless, with real physics and through pointer input only: each can be won without a revive.
 #include <gtest/gtest.h>
 
 #include "game/gaming/GameController.h"
