@@ -30,8 +30,8 @@
 #include "game/gaming/GameEndlessGate.h"
 #include "game/ui/GameUIComponents.h"
 #include "game/ui/HeroScreenComponents.h"
-#include "game/ui/MainUIWindow.h"
 #include "game/ui/MainScreenComponents.h"
+#include "game/ui/MainUIWindow.h"
 #include "game/ui/MetaScreenComponents.h"
 
 namespace Tobrivanto::App {

@@ -42,11 +42,10 @@ TEST(BootExecutableTest, FiveHeadlessSecondsBootInOrderAndLeaveTheServicesTrail)
     std::string output;
     ASSERT_EQ(RunGame("--headless --seconds 5 --data-dir " + data.dir(), output), 0) << output;
     const std::vector<std::string> lines = BootLinesOf(data.dir() + "/tobrivanto.log");
-    std::vector<std::string> expected{
-        "analytics started",       "AdManager.InitAds",
-        "utility service started", "time scale 1",
-        "SoundManager.Init",       "QuestManager.Init",
-        "ItemManager.Init",        "UserDataManager.Init"};
+    std::vector<std::string> expected{"analytics started",       "AdManager.InitAds",
+                                      "utility service started", "time scale 1",
+                                      "SoundManager.Init",       "QuestManager.Init",
+                                      "ItemManager.Init",        "UserDataManager.Init"};
     bool withUI = true;
     for (const auto& line : lines) {
         withUI = withUI && line.find("no UI manager") == std::string::npos;

@@ -40,9 +40,7 @@ struct FakeUIManager {
     }
 };
 
-const Lines kAwake{"analytics started",
-                   "AdManager.InitAds",
-                   "utility service started"};
+const Lines kAwake{"analytics started", "AdManager.InitAds", "utility service started"};
 const Lines kFirstSteps{"time scale 1", "SoundManager.Init", "QuestManager.Init",
                         "ItemManager.Init", "UserDataManager.Init"};
 
