@@ -2,14 +2,29 @@
 
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace Engine {
 
 namespace {
+using Key = std::pair<std::type_index, std::string>;
+using KeyView = std::pair<std::type_index, std::string_view>;
+
+// Lets a lookup compare against the caller's path without copying it into a key.
+struct KeyLess {
+    using is_transparent = void;
+    static KeyView View(const Key& k) { return {k.first, k.second}; }
+    static const KeyView& View(const KeyView& k) { return k; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        return View(a) < View(b);
+    }
+};
+
 struct Cache {
     std::mutex mutex;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> entries;
+    std::map<Key, std::shared_ptr<void>, KeyLess> entries;
 };
 Cache& TheCache() {
     static Cache cache;
@@ -21,7 +36,7 @@ std::shared_ptr<void> Resources::Lookup(std::type_index type, const std::string&
                                         bool& cached) {
     auto& cache = TheCache();
     std::lock_guard lock(cache.mutex);
-    auto it = cache.entries.find({type, path});
+    auto it = cache.entries.find(KeyView{type, path});
     cached = it != cache.entries.end();
     return cached ? it->second : nullptr;
 }

@@ -62,6 +62,12 @@ struct FontFace {
 
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
@@ -106,7 +112,6 @@ std::u32string DecodeUtf8(std::string_view text) {
         out.push_back(cp);
         i += size_t(extra) + 1;
     }
-    return out;
 }
 
 FontAtlas::FontAtlas(Font& font, int pixelSize) : m_font(font), m_pixelSize(pixelSize) {
@@ -263,7 +268,8 @@ std::shared_ptr<Font> Font::LoadResource(const std::string& path) {
 }
 
 std::shared_ptr<Font> Font::Default() {
-    return Resources::Load<Font>("Fonts/DejaVuSans-Bold");
+    static const std::string kPath = "Fonts/DejaVuSans-Bold";
+    return Resources::Load<Font>(kPath);
 }
 
 void Font::SetFallbacks(std::vector<std::shared_ptr<Font>> fallbacks) {

@@ -18,6 +18,8 @@ struct FontFace;
 
 /// Decodes UTF-8; each invalid or truncated sequence becomes U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
+/// The same into `out` (cleared first), so a caller can keep its buffer from call to call.
+void DecodeUtf8(std::string_view text, std::u32string& out);
 
 /// One glyph of an atlas. Pixel units with y up; `offset` goes from the pen position on the
 /// baseline to the bottom-left corner of the glyph's picture.

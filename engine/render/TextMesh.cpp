@@ -10,7 +10,14 @@
 namespace Engine {
 
 std::shared_ptr<Font> TextMesh::font() const {
-    return m_Font ? m_Font : Font::Default();
+    if (m_Font) {
+        return m_Font;
+    }
+    // Looked up once: the lookup by path builds strings, and drawing asks every frame.
+    if (!m_defaultFont) {
+        m_defaultFont = Font::Default();
+    }
+    return m_defaultFont;
 }
 
 void TextMesh::Rebuild() const {

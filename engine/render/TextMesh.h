@@ -78,6 +78,7 @@ private:
 
     std::string m_Text;
     std::shared_ptr<Font> m_Font;
+    mutable std::shared_ptr<Font> m_defaultFont;
     int m_FontSize = 64;
     float m_CharacterSize = 1.f;
     float m_LineSpacing = 1.f;

@@ -62,7 +62,7 @@ void LayoutGroup::ChildSizes(RectTransform& child, int axis, float& min, float& 
 
 void LayoutGroup::CalculateLayoutInputs(RectTransform::Axis axisEnum) {
     const int axis = static_cast<int>(axisEnum);
-    std::vector<RectTransform*> children;
+    std::vector<RectTransform*>& children = m_children;
     Children(children);
     const bool alongOther = vertical() != (axis == 1);
     const float padding = PaddingSum(axis);
@@ -101,7 +101,7 @@ void LayoutGroup::SetLayout(RectTransform::Axis axisEnum) {
     if (rt == nullptr) {
         return;
     }
-    std::vector<RectTransform*> children;
+    std::vector<RectTransform*>& children = m_children;
     Children(children);
     const float size = rt->rect().size()[axis];
     const bool control = axis == 0 ? m_ChildControlWidth : m_ChildControlHeight;

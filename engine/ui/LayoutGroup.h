@@ -67,6 +67,7 @@ private:
     }
 
     float m_total[2][3] = {{0.f, 0.f, 0.f}, {0.f, 0.f, 0.f}};  // min, preferred, flexible
+    std::vector<RectTransform*> m_children;  // scratch of the layout passes, kept between them
 };
 
 class HorizontalLayoutGroup final : public LayoutGroup {

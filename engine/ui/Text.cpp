@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/NamedEnum.h"
 #include "engine/render/Material.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Canvas.h"
-#include "engine/core/NamedEnum.h"
 #include "engine/ui/TextAnchorField.h"
 
 namespace Engine {
@@ -94,16 +94,13 @@ void Text::LayoutText(float wrapWidth, Laid& out) const {
     out.lineHeight = atlas->lineHeight() * k * m_LineSpacing;
     out.ascender = atlas->ascender() * k;
     out.descender = atlas->descender() * k;
-    const std::u32string text = DecodeUtf8(m_Text);
+    DecodeUtf8(m_Text, m_decoded);
+    const std::u32string& text = m_decoded;
     const bool wrap = wrapWidth > 0.f;
 
     // Pen positions first (glyphs may grow the atlas); texture coordinates at the end.
-    struct Placed {
-        char32_t c;
-        float x;
-        int line;
-    };
-    std::vector<Placed> placed;
+    std::vector<Placed>& placed = m_placed;
+    placed.clear();
     placed.reserve(text.size());
     int line = 0;
     float penX = 0.f;
@@ -203,7 +200,7 @@ bool Text::MeshStale() const {
 }
 
 float Text::preferredWidth() const {
-    Laid laid;
+    Laid& laid = m_measure;
     LayoutText(0.f, laid);
     float w = 0.f;
     for (float lw : laid.lineWidths) {
@@ -214,7 +211,7 @@ float Text::preferredWidth() const {
 
 float Text::preferredHeight() const {
     const RectTransform* rt = rectTransform();
-    Laid laid;
+    Laid& laid = m_measure;
     LayoutText(m_HorizontalOverflow == HorizontalWrapMode::Wrap && rt ? rt->rect().width : 0.f,
                laid);
     const float lines = float(std::max<size_t>(laid.lineWidths.size(), 1));

@@ -80,6 +80,11 @@ private:
         float lineHeight = 0.f, ascender = 0.f, descender = 0.f;
         uint64_t generation = 0;
     };
+    struct Placed {
+        char32_t c;
+        float x;
+        int line;
+    };
     float PixelScale() const;
     FontAtlas* Atlas() const;
     /// Lays the text out at `wrapWidth` (reference pixels; <= 0 means no wrapping).
@@ -96,6 +101,10 @@ private:
     float m_laidWidth = -1.f;
     float m_laidScale = 0.f;
     std::vector<CaretStop> m_carets;
+    // Scratch of LayoutText and the preferred sizes, kept so layout passes do not allocate.
+    mutable Laid m_measure;
+    mutable std::u32string m_decoded;
+    mutable std::vector<Placed> m_placed;
 };
 
 }  // namespace Engine
