@@ -1,5 +1,6 @@
 #include "engine/core/Lifecycle.h"
 
+#include <deque>
 #include <vector>
 
 #include "engine/core/Assert.h"
@@ -38,12 +39,44 @@ void MarkActiveTree(GameObject& o, std::vector<GameObject*>& marked) {
         }
     }
 }
+
+// The walks' lists, kept so that activating a pooled object does not allocate. A hook may
+// activate another tree, so each nesting depth has its own list (a deque keeps them in place).
+struct ActivateScratch {
+    std::vector<GameObject*> marked;
+    std::deque<std::vector<Ref<GameObject>>> trees;
+    size_t depth = 0;
+};
+ActivateScratch& TheActivateScratch() {
+    thread_local ActivateScratch scratch;
+    return scratch;
+}
+
+struct TreeLease {
+    ActivateScratch& s;
+    std::vector<Ref<GameObject>>& tree;
+    explicit TreeLease(ActivateScratch& scratch)
+        : s(scratch),
+          tree(scratch.depth < scratch.trees.size() ? scratch.trees[scratch.depth]
+                                                    : scratch.trees.emplace_back()) {
+        ++s.depth;
+    }
+    ~TreeLease() {
+        tree.clear();
+        --s.depth;
+    }
+    TreeLease(const TreeLease&) = delete;
+    TreeLease& operator=(const TreeLease&) = delete;
+};
 }  // namespace
 
 void Lifecycle::Activate(GameObject& root) {
-    std::vector<GameObject*> marked;
+    ActivateScratch& scratch = TheActivateScratch();
+    std::vector<GameObject*>& marked = scratch.marked;
+    marked.clear();
     MarkActiveTree(root, marked);
-    std::vector<Ref<GameObject>> tree;
+    TreeLease lease(scratch);
+    std::vector<Ref<GameObject>>& tree = lease.tree;
     tree.reserve(marked.size());
     for (GameObject* o : marked) {
         o->m_activeInHierarchy = true;

@@ -100,8 +100,12 @@ void PhysicsWorld::Impl::CollectContacts() {
         }
     }
     SweepFastBodies();
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
+    for (size_t k = 0; k < entries.size(); ++k) {
+        entries[k].order = uint32_t(k);
+    }
+    std::sort(entries.begin(), entries.end(), [](const PairEntry& x, const PairEntry& y) {
+        return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
 }
 
 void PhysicsWorld::Impl::SweepFastBodies() {

@@ -115,10 +115,11 @@ struct PairEntry {
     uint64_t key;
     ColliderSlot* a;  // lower registration order
     ColliderSlot* b;
-    int manifold;  // index in the dispatcher, or -1 for a sweep hit
-    int point;     // point index, or the sweep hit index
-    bool swapped;  // the manifold's body 0 is b
-    bool firm;     // overlapping or pushing: enough to begin a contact
+    int manifold;        // index in the dispatcher, or -1 for a sweep hit
+    int point;           // point index, or the sweep hit index
+    bool swapped;        // the manifold's body 0 is b
+    bool firm;           // overlapping or pushing: enough to begin a contact
+    uint32_t order = 0;  // position before sorting: ties keep it, without a stable sort's buffer
 };
 
 struct SweepHit {

@@ -66,8 +66,10 @@ void TextMesh::Rebuild() const {
     const float scale = layout.lineHeight > 0.f ? m_CharacterSize / (atlas.lineHeight()) : 0.f;
     const Color32 tint = Color32::From(m_Color);
 
-    std::vector<Vertex> vertices;
-    std::vector<uint32_t> indices;
+    std::vector<Vertex>& vertices = m_vertices;
+    std::vector<uint32_t>& indices = m_indices;
+    vertices.clear();
+    indices.clear();
     vertices.reserve(layout.glyphs.size() * 4);
     indices.reserve(layout.glyphs.size() * 6);
     for (const LaidGlyph& g : layout.glyphs) {
@@ -81,7 +83,7 @@ void TextMesh::Rebuild() const {
         indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     OrientTrianglesToNormals(vertices, indices);
-    m_mesh->SetData(std::move(vertices), std::move(indices));
+    m_mesh->UpdateData(vertices, indices);
     want.text = m_Text;
     m_built = std::move(want);
 }

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Font.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 
 namespace Engine {
@@ -91,6 +93,9 @@ private:
     mutable std::shared_ptr<Material> m_material;
     mutable Built m_built;
     mutable bool m_everBuilt = false;
+    // Scratch of Rebuild, copied into the mesh's own storage: hit point texts change often.
+    mutable std::vector<Vertex> m_vertices;
+    mutable std::vector<uint32_t> m_indices;
 };
 
 }  // namespace Engine
