@@ -1,5 +1,6 @@
 #include "server/LeaderboardService.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -66,13 +67,6 @@ std::string TextField(const Json& content, const char* name, size_t maxChars) {
                              " characters"};
     }
     return text;
-}
-
-int64_t BoardId(int64_t id) {
-    if (id <= 0 || id > std::numeric_limits<int32_t>::max()) {
-        throw BadRequest{LeaderboardService::kBadValue, "unknown leaderboard"};
-    }
-    return id;
 }
 
 Json Row(const ScoreEntry& e) {
@@ -155,6 +149,13 @@ std::optional<size_t> Utf8Length(std::string_view text) {
     return count;
 }
 
+int64_t LeaderboardService::ServedBoard(int64_t id) const {
+    if (std::find(m_boards.begin(), m_boards.end(), id) == m_boards.end()) {
+        throw BadRequest{kBadValue, "unknown leaderboard " + std::to_string(id)};
+    }
+    return id;
+}
+
 ServiceReply LeaderboardService::Error(int httpStatus, int code, int key,
                                        const std::string& message) {
     Json body;
@@ -206,9 +207,9 @@ ServiceReply LeaderboardService::Handle(const std::optional<std::string>& key,
             // The game submits with the board's type and no id; an id, when given, wins.
             int64_t board = 0;
             if (id != 0) {
-                board = BoardId(id);
+                board = ServedBoard(id);
             } else if (type == kEndlessType) {
-                board = kEndlessBoard;
+                board = ServedBoard(kEndlessBoard);
             } else {
                 throw BadRequest{kBadValue, "unknown leaderboard type"};
             }
@@ -228,7 +229,7 @@ ServiceReply LeaderboardService::Handle(const std::optional<std::string>& key,
                     {}};
         }
 
-        const int64_t board = BoardId(IntField(dto, "leaderboardId"));
+        const int64_t board = ServedBoard(IntField(dto, "leaderboardId"));
         const std::string uni = TextField(dto, "uni", kMaxIdChars);
         BoardPage page = m_store.Fetch(board, uni, kTopRows);
         std::vector<ScoreEntry> rows = std::move(page.top);

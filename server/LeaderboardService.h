@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/LeaderboardStore.h"
 
@@ -43,8 +45,12 @@ public:
         kStoreFailure = 5,  ///< the store could not answer
     };
 
-    /// `store` must outlive the service.
-    explicit LeaderboardService(LeaderboardStore& store) : m_store(store) {}
+    /// `store` must outlive the service. Only the boards in `boards` are served: a request
+    /// naming any other id is refused, so that a client cannot create boards. The endless
+    /// board is the one the game knows.
+    explicit LeaderboardService(LeaderboardStore& store,
+                                std::vector<int64_t> boards = {kEndlessBoard})
+        : m_store(store), m_boards(std::move(boards)) {}
 
     /// Answers one request: `key` and `content` are the decoded query values (absent when
     /// the query lacks them), `queryBytes` the length of the raw query.
@@ -55,7 +61,11 @@ public:
     static ServiceReply Error(int httpStatus, int code, int key, const std::string& message);
 
 private:
+    /// `id` when it is one of the served boards; refuses the request otherwise.
+    int64_t ServedBoard(int64_t id) const;
+
     LeaderboardStore& m_store;
+    std::vector<int64_t> m_boards;
 };
 
 /// The number of code points of a UTF-8 text, or nothing when it is not well-formed UTF-8

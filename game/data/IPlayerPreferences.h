@@ -14,7 +14,8 @@ class IPlayerPreferences {
 public:
     /// The largest JSON text read as a record; a longer one is treated as damaged.
     static constexpr size_t kMaxJsonTextBytes = size_t(1) << 20;
-    /// Appended to a key to name the backup of a text that could not be read as its record.
+    /// Appended to a key to name the backup of a text that could not be read as its record;
+    /// later backups of the same key add ".2", ".3", ...
     static constexpr const char* kCorruptSuffix = ".corrupt";
 
     virtual ~IPlayerPreferences() = default;
@@ -22,8 +23,8 @@ public:
     /// The record stored under `key`; nothing when the key is absent or holds an empty text.
     /// A text that is not JSON, does not fit the record or is longer than
     /// `kMaxJsonTextBytes` also answers nothing, so that the owner starts a new record: the
-    /// error is logged with the key, and the text is kept under "<key>.corrupt" (written with
-    /// the next `Save`) so that no progress is silently erased.
+    /// error is logged with the key, and the text is kept (`KeepUnreadableText`) so that no
+    /// progress is silently erased.
     template <SaveRecord T>
     std::optional<T> GetJsonObject(const std::string& key) {
         const std::optional<std::string> text = GetString(key, std::nullopt);
@@ -65,9 +66,13 @@ public:
     /// Writes every pending change to persistent storage; true when it is durable.
     virtual bool Save() = 0;
 
-private:
-    void KeepUnreadableText(const std::string& key, const std::string& text,
-                            const std::string& reason);
+    /// Logs that the text under `key` cannot be read (`reason`) and keeps it, written with the
+    /// next `Save`, under the first of "<key>.corrupt", "<key>.corrupt.2", ... that is free or
+    /// already holds this very text: an earlier backup is never overwritten, and reading the
+    /// same damaged text again adds none. An empty backup counts as free (it keeps nothing).
+    /// Returns the backup's key.
+    std::string KeepUnreadableText(const std::string& key, const std::string& text,
+                                   const std::string& reason);
 };
 
 }  // namespace Quorvel::Tobrivanto

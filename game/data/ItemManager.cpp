@@ -1,6 +1,7 @@
 #include "game/data/ItemManager.h"
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "game/data/QuestActions.h"
 #include "game/data/QuestConst.h"
 #include "game/data/UserItemsData.h"
@@ -47,6 +48,13 @@ int64_t ItemManager::GetItemAmount(int32_t itemId) const {
 }
 
 int64_t ItemManager::AddItem(int32_t itemId, int64_t amount) {
+    // A zero or negative amount would store an item held 0 times or less, or spend without
+    // the checks of UseItem.
+    if (amount <= 0) {
+        Engine::Log::Error("AddItem of item '{}' refused: amount {} is not positive", itemId,
+                           amount);
+        return GetItemAmount(itemId);
+    }
     const int64_t now = GetItemAmount(itemId) + amount;
     mItems[itemId] = now;
     // A listener that fails must not keep the new amount from being saved.
@@ -56,6 +64,12 @@ int64_t ItemManager::AddItem(int32_t itemId, int64_t amount) {
 }
 
 bool ItemManager::UseItem(int32_t itemId, int64_t amount) {
+    // A negative amount would add items; zero spends nothing and would count as spending.
+    if (amount <= 0) {
+        Engine::Log::Error("UseItem of item '{}' refused: amount {} is not positive", itemId,
+                           amount);
+        return false;
+    }
     const auto it = mItems.find(itemId);
     if (it == mItems.end() || it->second < amount) {
         return false;

@@ -34,10 +34,12 @@ public:
     void Init(IPlayerPreferences* pref);
     /// The amount held; 0 for an item never held.
     int64_t GetItemAmount(int32_t itemId) const;
-    /// Adds a positive `amount`, raises the event, saves; returns the new amount.
+    /// Adds a positive `amount`, raises the event, saves; returns the new amount. A zero or
+    /// negative `amount` is logged and changes nothing (the amount held is returned).
     int64_t AddItem(int32_t itemId, int64_t amount);
-    /// Spends `amount` when that many are held (an item reaching 0 is removed), raises the
-    /// event, saves and reports the spending; false, with nothing changed, otherwise.
+    /// Spends a positive `amount` when that many are held (an item reaching 0 is removed),
+    /// raises the event, saves and reports the spending; false, with nothing changed,
+    /// otherwise (a zero or negative `amount` is also logged).
     bool UseItem(int32_t itemId, int64_t amount);
     /// Writes the amounts in ascending id order and saves the store; false without a store
     /// or when the store could not make them durable.

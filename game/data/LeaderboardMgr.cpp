@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+// The UI manager's header needs the complete GameObject.
+#include "engine/core/GameObject.h"
+
+#include "Quorvel.UIManager/UIManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/Url.h"
@@ -257,8 +261,13 @@ Engine::Routine LeaderboardMgr::Get(int32_t key, std::string paramData, Callback
     }
     const ResponseDTO& response = *outcome->response;
     if (response.code != 0) {
-        // Shown as a toast of 2 seconds once the UI manager is there; the log keeps it now.
-        Engine::Log::Warning("Leaderboard response error code : {}", response.code);
+        const std::string text =
+            "Leaderboard response error code : " + std::to_string(response.code);
+        // The log keeps it also before the UI manager exists.
+        Engine::Log::Warning("{}", text);
+        if (Common::UIManager* ui = Common::UIManager::instance()) {
+            ui->ShowToast(text, ErrorToastSeconds);
+        }
     }
     if (callback) {
         callback(response.data);
@@ -302,15 +311,30 @@ void LeaderboardMgr::LoadOutbox() {
     if (!text || text->empty()) {
         return;
     }
-    const Json j = Json::parse(*text, nullptr, false);
-    if (!j.is_array()) {
-        Engine::Log::Error("Leaderboard outbox '{0}' is not readable; starting empty", OutboxKey);
+    // A damaged outbox is kept aside like any other saved text; the submissions still
+    // readable in it are sent.
+    if (text->size() > IPlayerPreferences::kMaxJsonTextBytes) {
+        Pref().KeepUnreadableText(OutboxKey, *text,
+                                  std::to_string(text->size()) + " bytes, more than it may hold");
         return;
     }
+    const Json j = Json::parse(*text, nullptr, false);
+    if (!j.is_array()) {
+        Pref().KeepUnreadableText(OutboxKey, *text,
+                                  j.is_discarded() ? "not valid JSON" : "not a JSON array");
+        return;
+    }
+    size_t unreadable = 0;
     for (const Json& entry : j) {
         if (entry.is_string()) {
             mOutbox.push_back(entry.get<std::string>());
+        } else {
+            ++unreadable;
         }
+    }
+    if (unreadable > 0) {
+        Pref().KeepUnreadableText(OutboxKey, *text,
+                                  std::to_string(unreadable) + " entries are not texts");
     }
 }
 

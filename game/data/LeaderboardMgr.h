@@ -29,10 +29,14 @@ public:
     /// The `key` of a submission and of a fetch.
     static constexpr int32_t KEY_SUBMIT = 3001;
     static constexpr int32_t KEY_FETCH = 3002;
-    /// Preferences key of the outbox: a JSON array of the request contents still to send.
+    /// Preferences key of the outbox: a JSON array of the request contents still to send. A
+    /// damaged outbox is kept aside (`IPlayerPreferences::KeepUnreadableText`) and what can
+    /// still be read of it is sent.
     static constexpr const char* OutboxKey = "leaderboard_outbox";
     /// The most submissions kept; past it the oldest is dropped (and logged).
     static constexpr size_t OutboxLimit = 50;
+    /// Seconds the toast of a non-zero answer code stays.
+    static constexpr float ErrorToastSeconds = 2.f;
     /// Seconds of real time a request may take.
     static constexpr double RequestTimeoutSeconds = 10.0;
 

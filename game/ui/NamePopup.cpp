@@ -150,7 +150,8 @@ void NamePopup::ChangeName() {
                 "NamePopup: the setting 'ChangeNameConsume' is not an item and amount");
             return;
         }
-        if (!ItemManager::instance().UseItem(*itemId, *amount)) {
+        // A price of 0 makes the rename free: there is nothing to spend.
+        if (*amount > 0 && !ItemManager::instance().UseItem(*itemId, *amount)) {
             Toast("Insufficient consumption of money!");
             return;
         }

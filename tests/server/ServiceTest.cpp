@@ -118,10 +118,31 @@ TEST_F(ServiceTest, AcceptsTheEdgesOfEveryRange) {
     ASSERT_EQ(Utf8Length(name24), 24u);
     EXPECT_EQ(Submit(std::string(64, 'u'), 1'000'000'000, name24)["data"]["name"], name24);
     EXPECT_EQ(Submit("zero", 0, "")["data"]["myRank"], 2);
-    // An explicit board id wins over the type.
-    const ServiceReply r = Call("3001", Dto(7, 0, "x", 5, "x", "1").dump());
-    EXPECT_EQ(r.httpStatus, 200);
+}
+
+TEST_F(ServiceTest, ServesOnlyTheBoardsItIsGiven) {
+    // The game's service has the endless board only: no client can make another one.
+    for (const char* key : {"3001", "3002"}) {
+        for (const int64_t id : {int64_t(7), int64_t(102), int64_t(INT32_MAX)}) {
+            const ServiceReply r = Call(key, Dto(id, 0, "x", 5, "x", "1").dump());
+            EXPECT_EQ(r.httpStatus, 400) << key << " " << id;
+            EXPECT_EQ(r.code, LeaderboardService::kBadValue) << key << " " << id;
+            EXPECT_EQ(Json::parse(r.body)["message"], "unknown leaderboard " + std::to_string(id));
+        }
+    }
+    EXPECT_EQ(store.Fetch(7, "x", 10).total, 0);
+
+    // A service given a second board takes it by id; an explicit id wins over the type.
+    LeaderboardService two{store, {LeaderboardService::kEndlessBoard, 7}};
+    const ServiceReply r = two.Handle("3001", Dto(7, 1, "x", 5, "x", "1").dump(), 0);
+    EXPECT_EQ(r.httpStatus, 200) << r.body;
     EXPECT_EQ(Json::parse(r.body)["data"]["leaderboardId"], 7);
+    EXPECT_EQ(store.Fetch(7, "x", 10).total, 1);
+    EXPECT_EQ(store.Fetch(101, "x", 10).total, 0);
+    // Without the endless board even the game's own submission is refused.
+    LeaderboardService other{store, {7}};
+    EXPECT_EQ(other.Handle("3001", Dto(0, 1, "y", 5, "y", "1").dump(), 0).code,
+              LeaderboardService::kBadValue);
 }
 
 TEST_F(ServiceTest, RefusesBadInputWithAJsonErrorAndStoresNothing) {

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -81,6 +82,43 @@ TEST_F(ItemManagerTest, InitIsOnceAndNeedsAStoreWhileMemoryWorksBefore) {
     EXPECT_THROW(manager.Init(&pref), Engine::InvalidOperationError);
     EXPECT_TRUE(manager.Save());
     EXPECT_EQ(manager.GetItemAmount(10000), 7);
+}
+
+TEST_F(ItemManagerTest, AmountsThatAreNotPositiveAreRefusedAndChangeNothing) {
+    manager.Init(&pref);
+    manager.AddItem(10000, 100);
+    changes.clear();
+    const std::string before = Stored();
+    struct Case {
+        const char* what;
+        bool use;  // UseItem, else AddItem
+        int32_t item;
+        int64_t amount;
+    };
+    const Case cases[] = {
+        {"add nothing to a held item", false, 10000, 0},
+        {"add nothing to an item never held", false, 10001, 0},
+        {"add a negative amount", false, 10000, -30},
+        {"add the most negative amount", false, 10000, INT64_MIN},
+        {"use nothing", true, 10000, 0},
+        {"use a negative amount of a held item", true, 10000, -50},
+        {"use a negative amount of an item never held", true, 10001, -1},
+    };
+    for (const Case& c : cases) {
+        Engine::Log::ClearCaptured();
+        if (c.use) {
+            EXPECT_FALSE(manager.UseItem(c.item, c.amount)) << c.what;
+        } else {
+            EXPECT_EQ(manager.AddItem(c.item, c.amount), manager.GetItemAmount(c.item)) << c.what;
+        }
+        EXPECT_TRUE(Engine::Log::CapturedContains("is not positive", Engine::LogLevel::Error))
+            << c.what;
+        EXPECT_EQ(manager.GetItemAmount(10000), 100) << c.what;
+        EXPECT_EQ(manager.GetItemAmount(10001), 0) << c.what;
+    }
+    EXPECT_TRUE(changes.empty());
+    EXPECT_TRUE(quests.reports.empty());
+    EXPECT_EQ(Stored(), before);
 }
 
 TEST_F(ItemManagerTest, AFailingListenerDoesNotKeepTheAmountFromBeingSaved) {

@@ -19,6 +19,7 @@
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
+#include "tests/Quorvel.UIManager/UIManagerFixture.h"
 #include "tests/game/data/DataFixture.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -184,6 +185,28 @@ protected:
         return n;
     }
 
+    // The game's UI root, so that toasts are shown as in the game.
+    Quorvel::Common::UIManager* StartUi() {
+        Engine::RegisterCoreComponents();
+        Engine::RegisterRenderComponents();
+        Engine::RegisterUIComponents();
+        Quorvel::Common::Tween::RegisterTweenComponents();
+        Quorvel::Common::RegisterUIManagerComponents();
+        Engine::Screen::SetSize(720, 1280);
+        auto root = Engine::Resources::Load<Engine::Prefab>("UI/UIRoot");
+        if (!root) {
+            return nullptr;
+        }
+        Engine::Instantiate(*root);
+        return Quorvel::Common::UIManager::instance();
+    }
+    static std::string ToastText() {
+        const Quorvel::Common::UIManager* ui = Quorvel::Common::UIManager::instance();
+        const auto* toast = ui != nullptr ? ui->currentToast() : nullptr;
+        return toast != nullptr && toast->m_Content ? toast->m_Content->text() : "";
+    }
+
+    UIManagerTests::UIManagerWorld::State uiState;
     TestSupport::RuntimeHost host;
     Engine::WebRequestSystem* web = nullptr;
     Caller* caller = nullptr;
@@ -249,6 +272,7 @@ TEST_F(LeaderboardMgrTest, ANonZeroCodeIsShownAndTheCallbackStillRuns) {
     OddServer odd;
     UseUrl(odd.Url("/code5"));
     LeaderboardMgr::ResetInstance();
+    // Without a UI manager (early in the boot) only the log has it.
     Fetch();
     Settle();
     EXPECT_TRUE(Engine::Log::CapturedContains("Leaderboard response error code : 5",
@@ -256,6 +280,27 @@ TEST_F(LeaderboardMgrTest, ANonZeroCodeIsShownAndTheCallbackStillRuns) {
     ASSERT_EQ(received.size(), 1u);
     ASSERT_EQ(received[0].leaderboard.size(), 1u);
     EXPECT_EQ(received[0].leaderboard[0].name, "A");
+
+    // With the game's UI root the player sees it as a toast of 2 seconds.
+    const Quorvel::Common::UIManager* ui = StartUi();
+    ASSERT_NE(ui, nullptr);
+    Fetch();
+    Settle();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].leaderboard.size(), 1u);
+    EXPECT_EQ(ToastText(), "Leaderboard response error code : 5");
+    host.Seconds(1.5);
+    EXPECT_EQ(ToastText(), "Leaderboard response error code : 5");
+    host.Seconds(1.0);
+    EXPECT_EQ(ToastText(), "");
+}
+
+TEST_F(LeaderboardMgrTest, ASuccessfulAnswerShowsNoToast) {
+    StartUi();
+    Fetch();
+    Settle();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(ToastText(), "");
 }
 
 TEST_F(LeaderboardMgrTest, AnswersThatCannotBeReadAreFailuresWithoutACallback) {
@@ -362,6 +407,45 @@ TEST_F(LeaderboardMgrTest, OnlyFailuresThatMayPassAreKept) {
         Settle();
         EXPECT_EQ(LeaderboardMgr::instance().outbox().size(), c.kept) << c.url.value_or("none");
     }
+}
+
+TEST_F(LeaderboardMgrTest, ADamagedOutboxIsKeptAsideAndWhatIsReadableIsStillSent) {
+    const std::string one = LeaderboardMgr::ToJson(
+        LeaderboardMgr::instance().SendLeaderboard(LeaderboardMgr::TYPE_ENDLESS, 40, "Kept"));
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t readable;
+    };
+    const Case cases[] = {
+        {"cut short", "[\"{\\\"leaderboardId\\\":0,", 0},
+        {"not an array", R"({"entries":[]})", 0},
+        {"oversized", "[" + std::string(IPlayerPreferences::kMaxJsonTextBytes, ' ') + "]", 0},
+        {"entries that are not texts", Json::array({one, 5, nullptr}).dump(), 1},
+    };
+    const std::string backup = std::string(LeaderboardMgr::OutboxKey) + ".corrupt";
+    for (const Case& c : cases) {
+        Engine::PlayerPrefs::SetString(LeaderboardMgr::OutboxKey, c.text);
+        Engine::PlayerPrefs::SetString(backup, "");
+        Engine::Log::ClearCaptured();
+        LeaderboardMgr::ResetInstance();
+        EXPECT_EQ(LeaderboardMgr::instance().outbox().size(), c.readable) << c.what;
+        EXPECT_TRUE(Engine::Log::CapturedContains("Saved data 'leaderboard_outbox' cannot be read",
+                                                  Engine::LogLevel::Error))
+            << c.what;
+        EXPECT_TRUE(Engine::PlayerPrefs::GetString(backup) == c.text) << c.what;
+    }
+
+    // The last outbox's readable entry goes out; the backup stays, durable.
+    LeaderboardMgr::instance().SendOutbox();
+    Settle();
+    EXPECT_TRUE(LeaderboardMgr::instance().outbox().empty());
+    const auto page = store.Fetch(101, LeaderboardMgr::instance().deviceTag(), 100);
+    ASSERT_TRUE(page.player.has_value());
+    EXPECT_EQ(page.player->score, 40);
+    Restart();
+    EXPECT_TRUE(Engine::PlayerPrefs::GetString(backup) == cases[3].text);
+    EXPECT_EQ(Engine::PlayerPrefs::GetString(LeaderboardMgr::OutboxKey), "[]");
 }
 
 TEST_F(LeaderboardMgrTest, AMissingSettingIsLookedUpAgainNextTime) {

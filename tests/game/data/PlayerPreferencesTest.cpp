@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,7 +53,12 @@ TEST_F(PlayerPreferencesTest, AnUnreadableTextIsLoggedKeptUnderABackupKeyAndRead
         {"deep nesting", std::string(200000, '[') + std::string(200000, ']'), "expected an object"},
         {"oversized", padded, "more than a record may hold"},
     };
-    for (const Case& c : cases) {
+    // Each damaged text of the key gets a backup of its own: none overwrites an earlier one.
+    auto backupKey = [](size_t i) {
+        return "daily_limits.corrupt" + (i == 0 ? std::string() : "." + std::to_string(i + 1));
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
         Log::ClearCaptured();
         pref.SetString("daily_limits", c.text);
         EXPECT_FALSE(pref.GetJsonObject<DailyLimits>("daily_limits")) << c.name;
@@ -60,12 +66,19 @@ TEST_F(PlayerPreferencesTest, AnUnreadableTextIsLoggedKeptUnderABackupKeyAndRead
             Log::CapturedContains("Saved data 'daily_limits' cannot be read", LogLevel::Error))
             << c.name;
         EXPECT_TRUE(Log::CapturedContains(c.reason, LogLevel::Error)) << c.name;
-        EXPECT_EQ(Engine::PlayerPrefs::GetString("daily_limits.corrupt"), c.text) << c.name;
+        EXPECT_TRUE(Log::CapturedContains("kept under '" + backupKey(i) + "'", LogLevel::Error))
+            << c.name;
+        EXPECT_EQ(Engine::PlayerPrefs::GetString(backupKey(i)), c.text) << c.name;
     }
-    // The backup is durable with the next Save, byte for byte.
+    // The same damaged text read again (the owner has not written yet) adds no backup.
+    EXPECT_FALSE(pref.GetJsonObject<DailyLimits>("daily_limits"));
+    EXPECT_FALSE(Engine::PlayerPrefs::HasKey(backupKey(std::size(cases))));
+    // Every backup is durable with the next Save, byte for byte.
     ASSERT_TRUE(pref.Save());
     Restart();
-    EXPECT_EQ(Engine::PlayerPrefs::GetString("daily_limits.corrupt"), padded);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(Engine::PlayerPrefs::GetString(backupKey(i)), cases[i].text) << cases[i].name;
+    }
 }
 
 }  // namespace
