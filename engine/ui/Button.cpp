@@ -8,8 +8,14 @@ namespace Engine {
 void Button::OnPointerClick(PointerEventData& data) {
     (void)data;
     if (isActiveAndEnabled() && IsInteractable()) {
+        onAnyClick().RaiseSafely("Button.onAnyClick");
         m_onClick.RaiseSafely("Button.onClick");
     }
+}
+
+Button::ButtonClickedEvent& Button::onAnyClick() {
+    static ButtonClickedEvent event;
+    return event;
 }
 
 void Button::Register() {

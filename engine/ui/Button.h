@@ -12,6 +12,8 @@ public:
     using ButtonClickedEvent = Event<>;
 
     ButtonClickedEvent& onClick() { return m_onClick; }
+    /// Raised for every click of any button, before its own `onClick` (e.g. a click sound).
+    static ButtonClickedEvent& onAnyClick();
     void OnPointerClick(PointerEventData& data) override;
 
     static void Register();

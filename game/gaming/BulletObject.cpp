@@ -213,6 +213,7 @@ void BulletObject::HitBlock(const Engine::Collision& collision) {
 }
 
 void BulletObject::Explode() {
+    SoundManager::instance().PlayAudioBurst("explosion");
     const Engine::Vector3 center = transform()->position();
     const float radius = m_ExplosionRadius;
     const std::span<Engine::Collider*> found = colliders();

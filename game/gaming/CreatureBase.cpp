@@ -4,8 +4,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "game/haptics/Haptics.h"
 #include "game/gaming/StageObjectSupport.h"
+#include "game/haptics/Haptics.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -34,6 +35,7 @@ void CreatureBase::Hurt(int32_t atk) {
     const int32_t from = mHP;
     mHP = from - atk;
     OnHpChanged(from, mHP);
+    SoundManager::instance().PlayAudioBurst(mHP <= 0 ? "creature_die" : "creature_hit");
     if (mHP <= 0) {
         Haptics::Haptic(m_VibrateType);
         Engine::Destroy(gameObject());

@@ -11,6 +11,7 @@
 #include "game/data/QuestActions.h"
 #include "game/data/QuestConst.h"
 #include "game/gaming/StageObjectSupport.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -20,6 +21,7 @@ void CreatureBombObject::OnHpChanged(int32_t from, int32_t to) {
         return;
     }
     QuestActions::QuestChange(QuestConst::FUC_TYPE_BOOM, 1);
+    SoundManager::instance().PlayAudioBurst("explosion");
     Explode();
 }
 

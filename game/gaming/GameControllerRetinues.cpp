@@ -11,6 +11,7 @@
 #include "game/gaming/GameController.h"
 #include "game/gaming/Retinue.h"
 #include "game/gaming/Role.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -47,6 +48,7 @@ void GameController::AddRetinue(Retinue* retinue) {
     }
     retinue->trans()->SetParent(nullptr, true);
     mFreeRetinues.emplace_back(retinue);
+    SoundManager::instance().PlayAudioBurst("retinue_join");
 }
 
 void GameController::RetinuesPursueTick(float deltaTime) {

@@ -28,6 +28,7 @@
 #include "game/gaming/Role.h"
 #include "game/gaming/RoleFreeTrialData.h"
 #include "game/gaming/RoleRegion.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -113,6 +114,8 @@ bool GameController::OpenPopup(const std::string& name, std::any param,
 
 void GameController::PlayWin() {
     Probe("PlayWin");
+    SoundManager::instance().PlayAudio("win");
+    SoundManager::instance().PlayVoice("cheer");
     Role* role = mRole.Get();
     if (role != nullptr) {
         role->PlayDance(-1.f);
@@ -227,6 +230,7 @@ void GameController::ReviveConfirm(bool revive) {
     }
     if (revive) {
         mGameState = eGameState::Playing;
+        SoundManager::instance().PlayAudio("revive");
         // Long enough to get past whatever blocked the hero.
         mRoleHurtFree.Set(std::string(), kReviveHurtFree, std::nullopt, std::nullopt);
         rptStage.onResume();
@@ -238,6 +242,8 @@ void GameController::ReviveConfirm(bool revive) {
 
 void GameController::LoseRun(bool declinedRevive) {
     mGameState = eGameState::Failed;
+    SoundManager::instance().PlayAudio("lose");
+    SoundManager::instance().PlayVoice("oh_no");
     if (Role* role = mRole.Get()) {
         role->PlayDead();
     }

@@ -9,6 +9,7 @@
 #include "game/gaming/GameController.h"
 #include "game/gaming/Role.h"
 #include "game/gaming/RoleRegion.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -138,6 +139,7 @@ void GameController::AddEnergy(float delta) {
     if (m_maxEnergy > 0.f && m_currentEnergy >= m_maxEnergy) {
         // The excess carries into the next bar.
         m_currentEnergy -= m_maxEnergy;
+        SoundManager::instance().PlayAudio("energy_full");
         if (const Configs::RoleDataItem* role = m_currentRole) {
             SetSkill(GameConfigs::instance().SkillData().Get(role->skill_sprint()));
         }

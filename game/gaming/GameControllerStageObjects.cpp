@@ -3,10 +3,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/configs/GameConfigs.h"
+#include "game/configs/GameConsts.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/ObstacleCollector.h"
 #include "game/gaming/ObstacleCounter.h"
 #include "game/gaming/PickableObject.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -14,12 +16,16 @@ void GameController::PickObject(ePickableObjectType type, int32_t itemId, int32_
     const GameConfigs& configs = GameConfigs::instance();
     switch (type) {
         case ePickableObjectType::Skill:
+            SoundManager::instance().PlayAudioBurst("pickup_skill");
             SetSkill(configs.SkillData().Get(itemId));
             break;
         case ePickableObjectType::Buff:
+            SoundManager::instance().PlayAudioBurst("pickup_buff");
             ApplyBuff(configs.BuffData().Get(itemId));
             break;
         default:
+            SoundManager::instance().PlayAudioBurst(
+                itemId == GameConsts::CASH_GOLD_ID ? "pickup_gold" : "pickup_item");
             PickItem(itemId, amount, true);
             break;
     }

@@ -1,10 +1,43 @@
 #include "game/sound/SoundManager.h"
 
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+
 namespace Quorvel::Tobrivanto {
 
 using Common::Sound::SfxData;
 
 std::unique_ptr<SoundManager> SoundManager::s_instance;
+
+namespace {
+SoundManager::PlayRecorder& recorder() {
+    static SoundManager::PlayRecorder r;
+    return r;
+}
+}  // namespace
+
+SoundManager::SoundManager() : mOnAnyClick(this, &SoundManager::OnAnyButtonClick) {
+    Engine::Button::onAnyClick().Add(mOnAnyClick);
+}
+
+SoundManager::~SoundManager() {
+    Engine::Button::onAnyClick().Remove(mOnAnyClick);
+}
+
+void SoundManager::OnAnyButtonClick() {
+    PlayAudio(CLICK_SFX);
+}
+
+void SoundManager::SetPlayRecorderForTests(PlayRecorder r) {
+    recorder() = std::move(r);
+}
+
+int32_t SoundManager::Record(const std::string& folder, const std::string& sfx, int32_t id) {
+    if (recorder()) {
+        recorder()(folder, sfx, id);
+    }
+    return id;
+}
 
 SoundManager& SoundManager::instance() {
     if (!s_instance) {
@@ -32,7 +65,20 @@ int32_t SoundManager::PlayAudio(const std::string& sfx, float volume) {
 }
 
 int32_t SoundManager::PlayAudio(const std::string& sfx, const SfxCallback& callback, float volume) {
-    return PlayAudioInternal(Effect(sfx, volume), callback);
+    return Record(AUDIO_CLIP_PATH, sfx, PlayAudioInternal(Effect(sfx, volume), callback));
+}
+
+int32_t SoundManager::PlayAudioBurst(const std::string& sfx, float volume) {
+    const double now = Engine::Time::unscaledTime();
+    const auto it = mBurstStarts.find(sfx);
+    if (it != mBurstStarts.end() && now >= it->second && now - it->second < BURST_GAP) {
+        return -1;
+    }
+    const int32_t id = PlayAudio(sfx, volume);
+    if (id >= 0) {
+        mBurstStarts[sfx] = now;
+    }
+    return id;
 }
 
 int32_t SoundManager::PlayAudioDelay(const std::string& sfx, float delay, float volume) {
@@ -43,7 +89,7 @@ int32_t SoundManager::PlayAudioDelay(const std::string& sfx, float delay,
                                      const SfxCallback& callback, float volume) {
     SfxData d = Effect(sfx, volume);
     d.delay = delay;
-    return PlayAudioInternal(d, callback);
+    return Record(AUDIO_CLIP_PATH, sfx, PlayAudioInternal(d, callback));
 }
 
 int32_t SoundManager::PlayFadeInAudio(const std::string& sfx, float fadein, float volume) {
@@ -54,7 +100,7 @@ int32_t SoundManager::PlayFadeInAudio(const std::string& sfx, float fadein,
                                       const SfxCallback& callback, float volume) {
     SfxData d = Effect(sfx, volume);
     d.fadein = fadein;
-    return PlayAudioInternal(d, callback);
+    return Record(AUDIO_CLIP_PATH, sfx, PlayAudioInternal(d, callback));
 }
 
 int32_t SoundManager::PlayAudioAtPoint(const std::string& sfx, const Engine::Vector3& pos,
@@ -77,27 +123,27 @@ int32_t SoundManager::PlayAudioAtPoint(const std::string& sfx, float delay,
                                        float volume) {
     SfxData d = Effect(sfx, volume);
     d.delay = delay;
-    return Play3DAudioInternal(d, pos, callback);
+    return Record(AUDIO_CLIP_PATH, sfx, Play3DAudioInternal(d, pos, callback));
 }
 
 int32_t SoundManager::PlayLoopAudio(const std::string& sfx, float volume) {
     SfxData d = Effect(sfx, volume);
     d.loop = true;
-    return PlayAudioInternal(d, {});
+    return Record(AUDIO_CLIP_PATH, sfx, PlayAudioInternal(d, {}));
 }
 
 int32_t SoundManager::PlayLoopFadeInAudio(const std::string& sfx, float fadein, float volume) {
     SfxData d = Effect(sfx, volume);
     d.loop = true;
     d.fadein = fadein;
-    return PlayAudioInternal(d, {});
+    return Record(AUDIO_CLIP_PATH, sfx, PlayAudioInternal(d, {}));
 }
 
 int32_t SoundManager::PlayLoopAudioAtPoint(const std::string& sfx, const Engine::Vector3& pos,
                                            float volume) {
     SfxData d = Effect(sfx, volume);
     d.loop = true;
-    return Play3DAudioInternal(d, pos, {});
+    return Record(AUDIO_CLIP_PATH, sfx, Play3DAudioInternal(d, pos, {}));
 }
 
 int32_t SoundManager::PlayAudioPitch(const std::string& sfx, float pitch, float volume) {
@@ -106,7 +152,8 @@ int32_t SoundManager::PlayAudioPitch(const std::string& sfx, float pitch, float 
 
 int32_t SoundManager::PlayAudioPitch(const std::string& sfx, float pitch,
                                      const SfxCallback& callback, float volume) {
-    return PlayAudioPitchInternal(Effect(sfx, volume), pitch, callback);
+    return Record(AUDIO_CLIP_PATH, sfx,
+                  PlayAudioPitchInternal(Effect(sfx, volume), pitch, callback));
 }
 
 int32_t SoundManager::PlayVoice(const std::string& sfx, float volume) {
@@ -116,11 +163,12 @@ int32_t SoundManager::PlayVoice(const std::string& sfx, float volume) {
 int32_t SoundManager::PlayVoice(const std::string& sfx, const SfxCallback& callback, float volume) {
     SfxData d = SfxData::GetSfxData(VOICE_CLIP_PATH, sfx);
     d.volume = volume;
-    return PlayVoiceInternal(d, callback);
+    return Record(VOICE_CLIP_PATH, sfx, PlayVoiceInternal(d, callback));
 }
 
 void SoundManager::PlayMusic(const std::string& sfx) {
     PlayMusicInternal(SfxData::GetSfxData(BACKGROUND_PATH, sfx));
+    Record(BACKGROUND_PATH, sfx, currentMusicId());
 }
 
 }  // namespace Quorvel::Tobrivanto

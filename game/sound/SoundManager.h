@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "Quorvel.SoundAndCamera/SoundManagerBase.h"
 
@@ -19,6 +21,16 @@ public:
     static constexpr const char* AUDIO_CLIP_PATH = "Sound/Sfx/";
     static constexpr const char* BACKGROUND_PATH = "Sound/BGM/";
     static constexpr const char* VOICE_CLIP_PATH = "Sound/Voice/";
+    /// Effect every button click plays.
+    static constexpr const char* CLICK_SFX = "ui_click";
+    /// Seconds (unscaled) within which a second `PlayAudioBurst` of the same effect is dropped.
+    static constexpr float BURST_GAP = 0.06f;
+
+    /// Sees every play request with its folder, clip and id (-1 when nothing was started).
+    using PlayRecorder =
+        std::function<void(const std::string& folder, const std::string& sfx, int32_t id)>;
+    /// Installs (or, with an empty one, removes) the recorder; kept across `Shutdown`.
+    static void SetPlayRecorderForTests(PlayRecorder recorder);
 
     static SoundManager& instance();
     /// Destroys the instance with its sources and timers, which live in the running runtime;
@@ -30,6 +42,9 @@ public:
     /// A 2D effect on the sound group.
     int32_t PlayAudio(const std::string& sfx, float volume = 1.f);
     int32_t PlayAudio(const std::string& sfx, const SfxCallback& callback, float volume = 1.f);
+    /// A 2D effect, dropped (-1) when the same effect was started through here less than
+    /// `BURST_GAP` seconds ago: many pick-ups in one frame sound once, not stacked.
+    int32_t PlayAudioBurst(const std::string& sfx, float volume = 1.f);
     /// A 2D effect after `delay` seconds.
     int32_t PlayAudioDelay(const std::string& sfx, float delay, float volume = 1.f);
     int32_t PlayAudioDelay(const std::string& sfx, float delay, const SfxCallback& callback,
@@ -64,9 +79,16 @@ public:
     /// The background music, looping; another track fades out first.
     void PlayMusic(const std::string& sfx);
 
+    ~SoundManager() override;
+
 private:
-    SoundManager() = default;
+    SoundManager();
     static Common::Sound::SfxData Effect(const std::string& sfx, float volume);
+    static int32_t Record(const std::string& folder, const std::string& sfx, int32_t id);
+    void OnAnyButtonClick();
+
+    Engine::Delegate<void()> mOnAnyClick;
+    std::unordered_map<std::string, double> mBurstStarts;  // effect -> unscaled start time
 
     static std::unique_ptr<SoundManager> s_instance;
 };

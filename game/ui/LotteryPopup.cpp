@@ -26,6 +26,7 @@
 #include "game/data/QuestConst.h"
 #include "game/data/SaveHeroData.h"
 #include "game/data/UserDataManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/ItemIcons.h"
 #include "game/ui/RewardUIData.h"
 
@@ -110,6 +111,17 @@ void LotteryPopup::Awake() {
 void LotteryPopup::Start() {
     SetButtons(true);
     FlushGiftList();
+}
+
+void LotteryPopup::Update() {
+    // A tick each time a slot boundary passes the pointer, slowing with the wheel.
+    Engine::UIImage* wheel = LotteryWheel.Get();
+    if (mSpinner != nullptr && wheel != nullptr) {
+        const auto at = int32_t(std::floor(wheel->transform()->localEulerAngles().z / SLOT_ANGLE));
+        if (at != std::exchange(mTickSlot, at)) {
+            SoundManager::instance().PlayAudio("lottery_tick");
+        }
+    }
 }
 
 void LotteryPopup::OnDestroy() {
@@ -258,6 +270,7 @@ void LotteryPopup::Draw(bool free) {
     const int32_t turns = Engine::Random::Range(5, 7);
     const float jitter = Engine::Random::Range(-18.f, 18.f);
     const float target = TargetAngle(wheel->localEulerAngles().z, turns, jitter, slot);
+    mTickSlot = int32_t(std::floor(wheel->localEulerAngles().z / SLOT_ANGLE));
     mSpinner = Common::Tween::Tweener::GetTweener<Common::Tween::RotationEulerTweener>(wheel);
     mSpinner->AutoCache = true;
     mSpinner->OnFinishEvent.Add({this, &LotteryPopup::OnWheelStopped});

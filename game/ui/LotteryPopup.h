@@ -90,6 +90,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -108,6 +109,7 @@ private:
     std::shared_ptr<Engine::SpriteAtlas> mIconAtlas;
     Common::Tween::RotationEulerTweener* mSpinner = nullptr;  // pool-owned while it turns
     int32_t mLastSlot = -1;
+    int32_t mTickSlot = 0;  // the slot boundary the wheel last ticked past
     bool mFree = true;
 };
 

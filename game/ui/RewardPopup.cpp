@@ -18,6 +18,7 @@
 #include "game/configs/GameConfigs.h"
 #include "game/data/UserDataManager.h"
 #include "game/gaming/Role.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/PopupSupport.h"
 #include "game/ui/RewardUIData.h"
 
@@ -120,6 +121,7 @@ void RewardPopup::SetParameter(const std::any& param) {
 }
 
 void RewardPopup::Start() {
+    SoundManager::instance().PlayAudio("reward");
     if (Engine::Button* b = m_ButtonOK.Get()) {
         b->onClick().Add({this, &RewardPopup::OnOK});
     }

@@ -24,6 +24,7 @@
 #include "engine/ui/EventHandlers.h"
 #include "game/configs/GameLayers.h"
 #include "game/data/BoundsUtil.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto {
 
@@ -111,6 +112,7 @@ void UnlockPopup::Place(const std::string& path) {
 }
 
 void UnlockPopup::Start() {
+    SoundManager::instance().PlayAudio("unlock");
     if (Engine::Button* ok = ButtonOK.Get()) {
         ok->onClick().Add(Engine::Delegate<void()>(this, &UnlockPopup::OnOK));
     }
