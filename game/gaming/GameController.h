@@ -206,6 +206,9 @@ public:
     Engine::Vector3 RolePosition() const;
     /// Distance from the start to the goal of the current gate (0 in the endless mode).
     float GateLength() const { return m_gateLength; }
+    /// The normal gate set for the run (the one being played while a run is on); null in the
+    /// endless mode and before a gate is set. Owned by `GameConfigs`.
+    const Configs::GateDataItem* CurrentGate() const { return mCurrentGate; }
     /// Distance run since the start of the gate.
     float RunDistance() const { return m_runDistance; }
     float CurrentEnergy() const { return m_currentEnergy; }

@@ -47,10 +47,18 @@ constexpr float kGateSpacing = 120.f;
 constexpr float kCurrentGateScale = 0.8f * 1.3f;
 constexpr float kGateScale = 0.8f;
 const Engine::Color kModeOff{0.5f, 0.5f, 0.5f, 1.f};
+// What a slot or an end of the bar shows where there is no gate.
+const std::string kUnknownGate = "?";
 
 MainUIWindow::EndlessArmer& Armer() {
     static MainUIWindow::EndlessArmer armer;
     return armer;
+}
+
+// The window is thrown away whenever another one replaces it; the player's pick is not.
+eGameMode& PickedMode() {
+    static eGameMode mode = eGameMode::Normal;
+    return mode;
 }
 
 template <class T>
@@ -123,6 +131,14 @@ void MainUIWindow::SetEndlessArmer(EndlessArmer armer) {
     Armer() = std::move(armer);
 }
 
+eGameMode MainUIWindow::SelectedMode() {
+    return PickedMode();
+}
+
+void MainUIWindow::ResetSelectedMode() {
+    PickedMode() = eGameMode::Normal;
+}
+
 MainUIWindow::~MainUIWindow() {
     StopAllTweens();
 }
@@ -130,6 +146,11 @@ MainUIWindow::~MainUIWindow() {
 // --- lifecycle --------------------------------------------------------------------------------
 
 void MainUIWindow::Awake() {
+    // Back in the mode picked before another window replaced this one; without an endless
+    // course the window could not arm it, so it stays normal.
+    if (PickedMode() == eGameMode::Endless && Armer()) {
+        mGameMode = eGameMode::Endless;
+    }
     SetShown(FullScreenButton, false);
     SetShown(ForegroundButton, false);
     SetShown(GameStatusItemTemplate, false);
@@ -335,7 +356,7 @@ void MainUIWindow::Change2ModeNormal() {
     if (mGameMode == eGameMode::Normal) {
         return;
     }
-    mGameMode = eGameMode::Normal;
+    SelectMode(eGameMode::Normal);
     ArmNextRun();
     FlushGateList();
     UpdateModeBtnsState();
@@ -361,7 +382,7 @@ void MainUIWindow::Change2ModeEndless() {
             "MainUIWindow: this build has no endless course; the mode stays normal");
         return;
     }
-    mGameMode = eGameMode::Endless;
+    SelectMode(eGameMode::Endless);
     ArmNextRun();
     RefreshEndlessBest(EndlessBest1.Get());
     UpdateModeBtnsState();
@@ -587,22 +608,7 @@ void MainUIWindow::FlushGateList() {
         }
     }
 
-    static const std::string kUnknown = "?";
-    auto fillEnd = [&](const Configs::GateDataItem* gate, const Engine::Ref<Engine::Text>& name,
-                       const Engine::Ref<Engine::UIImage>& coin,
-                       const Engine::Ref<Engine::UIImage>& newScene) {
-        const GateIconType type = gate ? gate->gate_icon_type() : GateIconType::Default;
-        SetText(name, gate ? Or(gate->name(), kUnknown) : kUnknown);
-        SetShown(coin, type == GateIconType::Bonus);
-        SetShown(newScene, type == GateIconType::NewScene);
-        SetShown(name, type == GateIconType::Default);
-    };
-    if (index >= 0) {
-        fillEnd(&gates[size_t(index)], GateNameFrom, GateFromCoin, GateFromNewScene);
-        const size_t next = size_t(index) + 1;
-        fillEnd(next < gates.size() ? &gates[next] : nullptr, GateNameTo, GateToCoin,
-                GateToNewScene);
-    }
+    FillProgressEnds(id);
 
     // Five table positions from `start`; C++'s remainder takes the dividend's sign.
     const int32_t start = index - ((index - count) % 5);
@@ -626,7 +632,7 @@ void MainUIWindow::FlushGateList() {
         // what lies ahead, light on the dark one of what was reached.
         const bool dark = gate != nullptr ? later : reached;
         if (Engine::Text* name = item->m_GateName.Get()) {
-            name->SetText(gate ? Or(gate->name(), kUnknown) : kUnknown);
+            name->SetText(gate ? Or(gate->name(), kUnknownGate) : kUnknownGate);
             name->SetColor(dark ? Engine::Colors::black : Engine::Colors::white);
         }
         const GateIconType type = gate ? gate->gate_icon_type() : GateIconType::Default;
@@ -653,6 +659,29 @@ void MainUIWindow::FlushGateList() {
             line->SetFillAmount((float(b - 2) * kGateSpacing + width * 0.5f) / width);
         }
     }
+}
+
+void MainUIWindow::FillProgressEnds(int32_t gateId) {
+    const auto& gates = GameConfigs::instance().GateData().items();
+    size_t index = 0;
+    while (index < gates.size() && gates[index].id() != gateId) {
+        ++index;
+    }
+    if (index == gates.size()) {
+        return;
+    }
+    auto fillEnd = [&](const Configs::GateDataItem* gate, const Engine::Ref<Engine::Text>& name,
+                       const Engine::Ref<Engine::UIImage>& coin,
+                       const Engine::Ref<Engine::UIImage>& newScene) {
+        const GateIconType type = gate ? gate->gate_icon_type() : GateIconType::Default;
+        SetText(name, gate ? Or(gate->name(), kUnknownGate) : kUnknownGate);
+        SetShown(coin, type == GateIconType::Bonus);
+        SetShown(newScene, type == GateIconType::NewScene);
+        SetShown(name, type == GateIconType::Default);
+    };
+    fillEnd(&gates[index], GateNameFrom, GateFromCoin, GateFromNewScene);
+    fillEnd(index + 1 < gates.size() ? &gates[index + 1] : nullptr, GateNameTo, GateToCoin,
+            GateToNewScene);
 }
 
 void MainUIWindow::UnlockLater(std::string path) {
@@ -727,6 +756,11 @@ void MainUIWindow::ArmNextRun() {
     controller->SetGate(UserDataManager::instance().GetCurrentGateId());
 }
 
+void MainUIWindow::SelectMode(eGameMode mode) {
+    mGameMode = mode;
+    PickedMode() = mode;
+}
+
 void MainUIWindow::ShowGameUI() {
     AnchoredPositionTweenTo(TopInfo.Get(), mTopPosition + Engine::Vector2(0.f, 80.f), true);
     AnchoredPositionTweenTo(BottomRoot.Get(), mBottomPosition + Engine::Vector2(0.f, -130.f), true);
@@ -737,6 +771,11 @@ void MainUIWindow::ShowGameUI() {
     SetShown(BottomRightBtns, false);
     SetShown(EndlessInfo, false);
     mPrevRunDistance = -1;
+    if (mGameMode == eGameMode::Normal) {
+        const GameController* controller = Controller();
+        const Configs::GateDataItem* played = controller ? controller->CurrentGate() : nullptr;
+        FillProgressEnds(played ? played->id() : UserDataManager::instance().GetCurrentGateId());
+    }
     ShowGameBarLater();
 }
 

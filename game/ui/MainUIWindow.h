@@ -62,6 +62,11 @@ public:
     using EndlessArmer = std::function<void()>;
     /// Installs (or, with an empty one, removes) the endless armer for every window.
     static void SetEndlessArmer(EndlessArmer armer);
+    /// The mode last picked on the mode switch in this game; a window built again (after
+    /// another window replaced it) comes back in it. `Normal` when the game starts.
+    static eGameMode SelectedMode();
+    /// Forgets the picked mode (a new game in the same process, as in tests).
+    static void ResetSelectedMode();
 
     /// One slot of the gate strip (a copy of the hidden `GateItem` template).
     class GateItem final : public Engine::Behaviour {
@@ -158,7 +163,8 @@ public:
     void OnGamePause();
     void OnEnterGame() {}
 
-    /// The selected mode; `Normal` every time the game starts.
+    /// The selected mode; `Normal` every time the game starts, kept while other windows
+    /// replace this one.
     eGameMode GameMode() const { return mGameMode; }
     /// True while the in-run bar is live (between `onGameStart` and `onGameEnd`).
     bool UpdatingGameStatus() const { return mUpdateGameStatus; }
@@ -201,6 +207,10 @@ private:
     GamingPropertyBase* Property(size_t index) const;
     /// Arms the controller for the next run of the selected mode; only while no run is on.
     void ArmNextRun();
+    void SelectMode(eGameMode mode);
+    /// Fills the bar's two ends from the gate being played, which under `--gate` is not the
+    /// player's current gate.
+    void FillProgressEnds(int32_t gateId);
     void RefreshEndlessBest(Engine::Text* text) const;
     void ApplyModeLook(Engine::Button* button, const Engine::UIImage* look, bool selected);
     void ShowGameBarLater();

@@ -16,6 +16,7 @@
 #include "game/data/QuestManager.h"
 #include "game/data/RedDotManager.h"
 #include "game/data/UserDataManager.h"
+#include "game/ui/MainUIWindow.h"
 
 namespace TestSupport {
 
@@ -33,6 +34,7 @@ void ForgetProcessState() {
     Quorvel::Tobrivanto::AdManager::ResetInstanceForTests();
     Quorvel::Tobrivanto::QuestManager::ResetInstance();
     RedDotManager::ResetInstance();
+    Quorvel::Tobrivanto::MainUIWindow::ResetSelectedMode();
     Engine::PlayerPrefs::Shutdown();
 }
 }  // namespace

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/ads/AdvertPopup.h"
+#include "game/boot/GameMain.h"
 #include "game/configs/BuffData.h"
 #include "game/configs/GameConfigs.h"
 #include "game/configs/GameConsts.h"
@@ -29,6 +30,7 @@
 #include "game/haptics/Haptics.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/GamePausePopup.h"
+#include "game/ui/HeroUIWindow.h"
 #include "game/ui/SettingsPopup.h"
 #include "game/ui/UnlockPopup.h"
 #include "tests/game/ui/MainWindowFixture.h"
@@ -482,6 +484,115 @@ TEST(MainWindowScenario, TheEndlessModeAllowsThreeRunsADayAndOneMorePerAdvert) {
     EXPECT_TRUE(Shown(window->GateLine.Get()));
     EXPECT_FALSE(Shown(window->EndlessInfo.Get()));
     EXPECT_FALSE(Shown(window->FullScreenButton.Get()));
+}
+
+// Leaves a run through the pause popup's home button.
+void LeaveRun(GameHarness& game) {
+    TapOn(game, Window()->ButtonGamePause);
+    Engine::GameObject* pause = Popup("GamePausePopup");
+    ASSERT_NE(pause, nullptr);
+    TapOn(game, pause->GetComponent<GamePausePopup>()->ButtonHome);
+    game.Seconds(0.5);
+}
+
+// The heroes window replaces the home screen and throws it away; its back button builds a
+// new one.
+void ThroughTheHeroesWindow(GameHarness& game) {
+    TapOn(game, Window()->ButtonRole);
+    game.Seconds(0.5);
+    HeroUIWindow* heroes = HeroUIWindow::Instance();
+    ASSERT_NE(heroes, nullptr);
+    ASSERT_EQ(Window(), nullptr);
+    TapOn(game, heroes->Back);
+    game.Seconds(0.5);
+    ASSERT_NE(Window(), nullptr);
+}
+
+const Engine::Sprite* LookOf(const Engine::Ref<Engine::Button>& button) {
+    const auto* image = dynamic_cast<const Engine::UIImage*>(button->targetGraphic());
+    return image ? image->sprite().get() : nullptr;
+}
+
+// The mode picked on the switch belongs to the game, not to the window showing it.
+TEST(MainWindowScenario, ThePickedModeComesBackAfterAnotherWindow) {
+    GameHarness game;
+    SettleBoot(game);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(UserDataManager::instance().GatePassed());
+    }
+    UIManager::instance()->ShowWindow("MainUIWindow");
+    SettleBoot(game);
+    TapOn(game, Window()->ButtonModeEndless);
+    game.Frames(2);
+    ASSERT_EQ(Window()->GameMode(), eGameMode::Endless);
+
+    ThroughTheHeroesWindow(game);
+    MainUIWindow* window = Window();
+    EXPECT_EQ(window->GameMode(), eGameMode::Endless);
+    EXPECT_TRUE(Shown(window->EndlessInfo.Get()));
+    EXPECT_FALSE(Shown(window->GateLine.Get()));
+    EXPECT_EQ(LookOf(window->ButtonModeEndless), window->ImgModeEndless1->sprite().get());
+    EXPECT_EQ(LookOf(window->ButtonModeNormal), window->ImgModeNormal2->sprite().get());
+    EXPECT_EQ(Controller()->CurrentGate(), nullptr) << "armed on a gate, not the endless course";
+    game.Seconds(0.1);
+    EXPECT_EQ(window->EndlessTimes->text(), "Challenge Avaliable : 3 Times");
+
+    // The touch runs the endless course and spends one of the day's runs.
+    StartRun(game);
+    ASSERT_TRUE(Controller()->IsPlaying());
+    EXPECT_TRUE(Shown(window->EndlessRoot.Get()));
+    EXPECT_FALSE(Shown(window->GameProgressRoot.Get()));
+    EXPECT_EQ(UserDataManager::instance().GetLimitToday()->endless_left, 2);
+    LeaveRun(game);
+
+    // Levels picked again stay picked as well.
+    TapOn(game, window->ButtonModeNormal);
+    ASSERT_EQ(window->GameMode(), eGameMode::Normal);
+    ThroughTheHeroesWindow(game);
+    window = Window();
+    EXPECT_EQ(window->GameMode(), eGameMode::Normal);
+    EXPECT_TRUE(Shown(window->GateLine.Get()));
+    EXPECT_FALSE(Shown(window->EndlessInfo.Get()));
+    EXPECT_EQ(LookOf(window->ButtonModeNormal), window->ImgModeNormal1->sprite().get());
+    ASSERT_NE(Controller()->CurrentGate(), nullptr);
+    EXPECT_EQ(Controller()->CurrentGate()->id(), UserDataManager::instance().GetCurrentGateId());
+}
+
+// `tobrivanto --gate ID` plays a gate other than the player's: the bar names the gate being
+// played, and a run started by a touch afterwards the player's own again.
+TEST(MainWindowScenario, TheInRunBarNamesTheGateBeingPlayed) {
+    TestSupport::TempAssets assets;
+    std::string table = "[";
+    for (int id = 1; id <= 12; ++id) {
+        table += fmt::format(
+            R"({}{{"id": {}, "name": "Gate {}", "scene": "Meadow", "theme_color_1": 1805248255,
+               "theme_emission_1": 255, "theme_color_2": 4203526399,
+               "theme_emission_2": 335874815, "gate_icon_type": 0, "gate_tip": "", "unlock": "",
+               "stages": ["start", "road", "road", "road", "road", "road", "road", "goal"]}})",
+            id > 1 ? "," : "", id, id);
+    }
+    assets.Write("Configs/GateData.json", table + "]");
+    FreshTables tables;
+    GameHarness game({.boot = false});
+    GameMain::SetStartGate(5);
+    struct ForgetStartGate {
+        ~ForgetStartGate() { GameMain::SetStartGate(std::nullopt); }
+    } forget;
+    ASSERT_TRUE(game.Boot());
+    SettleBoot(game);
+    MainUIWindow* window = Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Controller()->IsPlaying());
+    ASSERT_EQ(UserDataManager::instance().GetCurrentGateId(), 1);
+    EXPECT_TRUE(Shown(window->GameProgressRoot.Get()));
+    EXPECT_EQ(window->GateNameFrom->text(), "Gate 5");
+    EXPECT_EQ(window->GateNameTo->text(), "Gate 6");
+
+    LeaveRun(game);
+    StartRun(game);
+    ASSERT_TRUE(Controller()->IsPlaying());
+    EXPECT_EQ(window->GateNameFrom->text(), "Gate 1");
+    EXPECT_EQ(window->GateNameTo->text(), "Gate 2");
 }
 
 // A gate passed whose record names something unlocked: the popup comes 1 s after the menu
