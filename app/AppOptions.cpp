@@ -46,8 +46,14 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
                    "Simulated seconds before the screenshot is taken (default 0: the first frame)")
         ->check(CLI::NonNegativeNumber);
     int32_t gate = 0;
-    auto* gateOpt = cli.add_option("--gate", gate,
-                                   "Set this gate after boot and start a run on it at once");
+    auto* gateOpt =
+        cli.add_option("--gate", gate, "Set this gate after boot and start a run on it at once");
+    auto* endlessOpt =
+        cli.add_flag("--endless", o.endless,
+                     "Start an endless run at once after boot (also before the mode is unlocked)");
+    endlessOpt->excludes(gateOpt);
+    cli.add_flag("--autoplay", o.autoplay,
+                 "A bot plays run after run through the touch surface and the screens' buttons");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -14,15 +14,19 @@
 #include <SDL2/SDL_stdinc.h>
 #include <nlohmann/json.hpp>
 
+#include "Quorvel.UIManager/UIManager.h"
 #include "app/AppOptions.h"
 #include "app/Graphics.h"
 #include "app/Modules.h"
+#include "app/RunFigures.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/autoplay/Autoplayer.h"
+#include "game/gaming/GameController.h"
 
 namespace {
 
@@ -40,6 +44,37 @@ std::string DefaultDataDir() {
     }
     return {};
 }
+
+// Starts the `--endless` run once the boot has placed the hero and the main window is up
+// (the window arms the player's gate when it starts, so the course is armed after that).
+class EndlessStart {
+public:
+    explicit EndlessStart(bool wanted) : m_pending(wanted) {}
+    void Poll() {
+        using Quorvel::Tobrivanto::Gaming::eGameState;
+        using Quorvel::Tobrivanto::Gaming::GameController;
+        if (!m_pending) {
+            return;
+        }
+        GameController* controller = GameController::instance();
+        const bool ready = controller != nullptr && controller->CurrentRole() != nullptr &&
+                           controller->GameState() == eGameState::None &&
+                           Quorvel::Common::UIManager::instance() != nullptr &&
+                           Quorvel::Common::UIManager::instance()->windowInstance() != nullptr;
+        m_readyFrames = ready ? m_readyFrames + 1 : 0;
+        if (m_readyFrames < 2) {
+            return;
+        }
+        m_pending = false;
+        Tobrivanto::App::ArmEndless();
+        controller->StartRun();
+        Engine::Log::Info("tobrivanto: an endless run started");
+    }
+
+private:
+    bool m_pending;
+    int m_readyFrames = 0;
+};
 
 bool WriteReport(const std::string& path, const Engine::Runtime& rt,
                  const Tobrivanto::App::AppOptions& o) {
@@ -103,6 +138,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tobrivanto: %s\n", e.what());
             return 4;
         }
+        if (options.gate && !GateExists(*options.gate)) {
+            std::fprintf(stderr, "tobrivanto: there is no gate %d in the gate table\n",
+                         static_cast<int>(*options.gate));
+            return 7;
+        }
+        RunFigures figures;
+        EndlessStart endlessStart(options.endless);
+        std::optional<Quorvel::Tobrivanto::Autoplay::Autoplayer> bot;
+        if (options.autoplay) {
+            Quorvel::Tobrivanto::Autoplay::Autoplayer::Options play;
+            play.endless = options.endless;
+            play.armEndless = [] { ArmEndless(); };
+            bot.emplace(runtime.input(), std::move(play));
+        }
         if (!runtime.scenes().LoadSceneNow(options.scene)) {
             std::fprintf(stderr, "tobrivanto: cannot open scene '%s' (see the log above)\n",
                          options.scene.c_str());
@@ -126,10 +175,17 @@ int main(int argc, char** argv) {
                 break;
             }
             if (options.headless) {
+                if (bot) {
+                    bot->Act(options.frameDelta);
+                }
                 runtime.Step(options.frameDelta);
             } else {
                 const auto now = Clock::now();
-                runtime.Step(std::chrono::duration<double>(now - last).count());
+                const double delta = std::chrono::duration<double>(now - last).count();
+                if (bot) {
+                    bot->Act(delta);
+                }
+                runtime.Step(delta);
                 last = now;
                 // With vsync the buffer swap paces the loop; otherwise frames are capped.
                 if (!options.vsync) {
@@ -137,6 +193,8 @@ int main(int argc, char** argv) {
                     std::this_thread::sleep_until(next);
                 }
             }
+            figures.Poll();
+            endlessStart.Poll();
             if (screenshotPending && Engine::Time::unscaledTime() + 1e-9 >= options.screenshotAt) {
                 screenshotPending = false;
                 std::string error;

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/WebRequestSystem.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -25,6 +26,8 @@
 #include "game/boot/GameComponents.h"
 #include "game/boot/GameMain.h"
 #include "game/boot/UIManagerHooks.h"
+#include "game/configs/GameConfigs.h"
+#include "game/configs/GateData.h"
 #include "game/data/LeaderboardMgr.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameEndlessGate.h"
@@ -63,12 +66,30 @@ void RegisterComponentTypes() {
     Quorvel::Tobrivanto::RegisterHeroScreenComponents();
     Quorvel::Tobrivanto::InstallUIManagerHooks();
     // The main window arms every endless run on a course of its own.
-    Quorvel::Tobrivanto::MainUIWindow::SetEndlessArmer([] {
-        using namespace Quorvel::Tobrivanto::Gaming;
-        if (GameController* controller = GameController::instance()) {
-            controller->SetEndless(std::make_shared<GameEndlessGate>());
+    Quorvel::Tobrivanto::MainUIWindow::SetEndlessArmer([] { ArmEndless(); });
+}
+
+bool ArmEndless() {
+    using namespace Quorvel::Tobrivanto::Gaming;
+    GameController* controller = GameController::instance();
+    if (controller == nullptr) {
+        return false;
+    }
+    controller->SetEndless(std::make_shared<GameEndlessGate>());
+    return true;
+}
+
+bool GateExists(int32_t gateId) {
+    try {
+        for (const auto& gate : Quorvel::Tobrivanto::GameConfigs::instance().GateData().items()) {
+            if (gate.id() == gateId && gateId > 0) {
+                return true;
+            }
         }
-    });
+    } catch (const Engine::ContentError&) {
+        return true;
+    }
+    return false;
 }
 
 void AddSubsystems(Engine::Runtime& runtime, const AppOptions& options) {

@@ -1,23 +1,21 @@
 #pragma once
 
-// A scripted player for the real game, shared by the gate scenario tests and bench/game: it
-// plays a gate through pointer input only, steering by what lies ahead on the track.
+// The game's own steering (game/autoplay) on a game booted in a `GameHarness`, shared by the
+// gate scenario tests and bench/game: it plays a gate through pointer input only and tells
+// how the run went.
 
 #include <cstdint>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/autoplay/LanePilot.h"
 #include "tests/support/GameHarness.h"
 
 namespace GatePlay {
 
-/// Plays gates of a game booted in a `GameHarness` as a careful player would: one finger held
-/// on the touch surface, dragged sideways so that the hero runs along the lane ahead that
-/// stays clear of walls, blocks and creatures the longest. It lines up with creatures while
-/// they are still far (the hero's volleys fly straight ahead, so that frees what they hold),
-/// takes gold when the way is clear, and dodges whatever is about to touch the hero. It sees
-/// the world as the player does (physics rays ahead of the hero), never the run's internals,
-/// and acts only through pointer events.
+/// Plays gates of a game booted in a `GameHarness` with the autoplay's lane pilot: it arms a
+/// gate directly (as the main window does), starts the run with the finger's first press and
+/// watches the controller's steps to tell a contact that got past the hero's protection.
 class GatePlayer {
 public:
     explicit GatePlayer(TestSupport::GameHarness& game);
@@ -51,22 +49,11 @@ public:
     Outcome PlayToEnd(double maxSeconds, double delta = 1.0 / 30.0);
 
     /// The lateral position the player steers for now.
-    float targetX() const { return m_targetX; }
+    float targetX() const { return m_pilot.targetX(); }
 
 private:
-    void ChooseLane();
-    void Steer(double delta);
-    void Press(Engine::Vector2 at);
-
     TestSupport::GameHarness& m_game;
-    Engine::Vector2 m_finger{360.f, 320.f};
-    bool m_pressed = false;
-    bool m_lifted = false;         // the finger went up last frame, to come down in the middle
-    float m_pixelsPerUnit = 60.f;  // learnt from the hero's response to the finger
-    float m_targetX = 0.f;
-    double m_sinceLook = 1.0;
-    float m_lastHeroX = 0.f;
-    float m_lastPixels = 0.f;
+    Quorvel::Tobrivanto::Autoplay::LanePilot m_pilot;
     bool m_struck = false;  // the controller took a fail that no protection absorbed
     int m_contacts = 0;     // fails the controller was asked for
 };

@@ -1,0 +1,236 @@
+#include "game/autoplay/LanePilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/InputEvents.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "game/configs/GameLayers.h"
+#include "game/gaming/GameController.h"
+#include "game/gaming/RoleRegion.h"
+
+namespace Quorvel::Tobrivanto::Autoplay {
+
+using Gaming::eGameState;
+using Gaming::GameController;
+
+namespace {
+
+// How far ahead the player reads the track, units.
+constexpr float kHorizon = 28.f;
+// Columns of rays across the steering region, 0.25 units apart.
+constexpr int kColumns = 29;
+constexpr float kColumnStep = 0.25f;
+constexpr float kRegionHalf = 3.5f;
+// The hero is about 0.7 wide; a lane keeps this much room on either side of its centre.
+constexpr float kHalfWidth = 0.55f;
+// Creatures closer than this are dodged; further away they are lined up and shot at.
+constexpr float kCreaturePanic = 9.f;
+// Fastest the finger carries the hero sideways, units per second.
+constexpr float kLateralSpeed = 14.f;
+
+constexpr uint32_t Bit(int layer) {
+    return 1u << uint32_t(layer);
+}
+
+float ColumnX(float regionX, int i) {
+    return regionX - kRegionHalf + 0.25f + kColumnStep * float(i);
+}
+
+// What lies ahead along one column: the free distance from the hero's front to the nearest
+// wall or block, creature and pick-up, over the heights the hero occupies (0 when one stands
+// beside the hero there).
+struct Column {
+    float walls = kHorizon;
+    float creatures = kHorizon;
+    float gold = kHorizon;
+};
+
+Column Look(float x, float z) {
+    // The rays start behind the hero, since a ray that starts inside a wall does not see it.
+    constexpr float kBack = 2.5f;
+    constexpr uint32_t kMask =
+        Bit(GameLayers::Obstacle) | Bit(GameLayers::Creature) | Bit(GameLayers::Pickable);
+    Column c;
+    for (float y : {0.35f, 1.2f}) {
+        const Engine::Ray ray{{x, y, z - kBack}, {0.f, 0.f, 1.f}};
+        for (const Engine::RaycastHit& hit : Engine::Physics::RaycastAll(
+                 ray, kHorizon + kBack, kMask, Engine::QueryTriggerInteraction::Collide)) {
+            const Engine::Bounds b = hit.collider->bounds();
+            if (b.max().z < z - 0.45f) {
+                continue;  // already behind the hero
+            }
+            const float d = std::max(0.f, b.min().z - z);
+            switch (hit.collider->gameObject()->layer()) {
+                case GameLayers::Obstacle:
+                    c.walls = std::min(c.walls, d);
+                    break;
+                case GameLayers::Creature:
+                    c.creatures = std::min(c.creatures, d);
+                    break;
+                default:
+                    c.gold = std::min(c.gold, d);
+                    break;
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+LanePilot::LanePilot(Engine::InputQueue& input, int pointerId)
+    : m_input(input), m_pointerId(pointerId) {}
+
+void LanePilot::Down(Engine::Vector2 at) {
+    m_finger = at;
+    m_input.PointerDown(m_pointerId, m_finger);
+    m_pressed = true;
+    m_lifted = false;
+}
+
+void LanePilot::Press(Engine::Vector2 at) {
+    Down(at);
+    Follow();
+}
+
+void LanePilot::Release() {
+    if (m_pressed) {
+        m_input.PointerUp(m_pointerId, m_finger);
+    }
+    m_pressed = false;
+    m_lifted = false;
+    m_lastPixels = 0.f;
+}
+
+void LanePilot::Follow() {
+    if (const GameController* controller = GameController::instance()) {
+        m_lastHeroX = controller->RolePosition().x;
+        m_targetX = m_lastHeroX;
+    }
+    m_lastPixels = 0.f;
+    m_sinceLook = 1.0;
+}
+
+void LanePilot::ChooseLane() {
+    const GameController* controller = GameController::instance();
+    const Gaming::RoleRegion* region = controller->m_RoleRegion.Get();
+    const Engine::Vector3 hero = controller->RolePosition();
+    const float regionX = region != nullptr ? region->position().x : 0.f;
+
+    std::array<float, kColumns> walls{}, creatures{}, gold{};
+    for (int i = 0; i < kColumns; ++i) {
+        const float x = ColumnX(regionX, i);
+        const Column c = Look(x, hero.z);
+        walls[i] = c.walls;
+        creatures[i] = c.creatures;
+        gold[i] = c.gold;
+    }
+    const int span = int(std::ceil(kHalfWidth / kColumnStep));
+    auto laneClear = [&](int c) {
+        float clear = kHorizon;
+        for (int j = std::max(0, c - span); j <= std::min(kColumns - 1, c + span); ++j) {
+            clear = std::min(clear, walls[j]);
+            if (creatures[j] < kCreaturePanic) {
+                clear = std::min(clear, creatures[j]);
+            }
+        }
+        return clear;
+    };
+    const float speed =
+        std::max(1.f, controller->CurrentRole() ? controller->CurrentRole()->speed() : 10.f);
+    // Columns swept on the way to `c` must stay clear while the hero crosses them.
+    auto reachable = [&](int c) {
+        const float dx = std::abs(ColumnX(regionX, c) - hero.x);
+        const float ahead = speed * dx / kLateralSpeed + 1.2f;
+        const int from = int(std::lround((hero.x - ColumnX(regionX, 0)) / kColumnStep));
+        for (int j = std::min(from, c); j <= std::max(from, c); ++j) {
+            if (j >= 0 && j < kColumns && laneClear(j) < ahead) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Preference: clear far ahead, then a creature to shoot or gold to take, then the
+    // smallest move.
+    int best = -1;
+    float bestScore = -1e9f;
+    for (int c = span; c < kColumns - span; ++c) {
+        if (!reachable(c)) {
+            continue;
+        }
+        const float x = ColumnX(regionX, c);
+        float score = laneClear(c) * 10.f - std::abs(x - hero.x) * 2.f;
+        if (laneClear(c) >= kHorizon - 1e-3f) {
+            if (creatures[c] < kHorizon && creatures[c] >= kCreaturePanic) {
+                score += 40.f;
+            } else if (gold[c] < kHorizon * 0.75f) {
+                score += 15.f;
+            }
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    if (best >= 0) {
+        m_targetX = ColumnX(regionX, best);
+    }
+}
+
+void LanePilot::Steer(double delta) {
+    const GameController* controller = GameController::instance();
+    const float heroX = controller->RolePosition().x;
+    // Learn how far the hero follows a pixel of the finger.
+    const float moved = heroX - m_lastHeroX;
+    if (std::abs(m_lastPixels) > 2.f && std::abs(moved) > 0.02f && moved * m_lastPixels > 0.f) {
+        m_pixelsPerUnit =
+            std::clamp(0.7f * m_pixelsPerUnit + 0.3f * (m_lastPixels / moved), 5.f, 400.f);
+    }
+    const float error = m_targetX - heroX;
+    const float maxStep = kLateralSpeed * float(delta);
+    const float step = std::clamp(error, -maxStep, maxStep);
+    float pixels = step * m_pixelsPerUnit;
+    const float width = m_input.screenSize().x;
+    if (m_finger.x + pixels < 30.f || m_finger.x + pixels > width - 30.f) {
+        // Near the edge of the screen: the finger goes up, and down in the middle next frame.
+        m_input.PointerUp(m_pointerId, m_finger);
+        m_pressed = false;
+        m_lifted = true;
+        pixels = 0.f;
+    } else if (std::abs(pixels) >= 0.5f) {
+        m_finger.x += pixels;
+        m_input.PointerMove(m_pointerId, m_finger);
+    } else {
+        pixels = 0.f;
+    }
+    m_lastPixels = pixels;
+    m_lastHeroX = heroX;
+}
+
+void LanePilot::Act(double delta) {
+    const GameController* controller = GameController::instance();
+    if (controller == nullptr || controller->GameState() != eGameState::Playing) {
+        return;
+    }
+    if (m_lifted) {
+        Down({m_input.screenSize().x / 2.f, m_finger.y});
+        m_lastPixels = 0.f;
+        return;
+    }
+    if (m_pressed) {
+        // A player looks ahead about fifteen times a second and moves the finger every frame.
+        m_sinceLook += delta;
+        if (m_sinceLook >= 1.0 / 15.0 - 1e-6) {
+            m_sinceLook = 0.0;
+            ChooseLane();
+        }
+        Steer(delta);
+    }
+}
+
+}  // namespace Quorvel::Tobrivanto::Autoplay

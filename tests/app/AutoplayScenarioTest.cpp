@@ -1,0 +1,98 @@
+// The real executable played by its own bot, headless on the virtual clock: the runs it
+// plays show in the report as the game counted them.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/support/TempAssets.h"
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string output;
+};
+
+Result RunGame(const std::string& args) {
+    const std::string cmd = std::string(TOBRIVANTO_EXE) + " " + args + " 2>&1";
+    Result r;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
+            r.output.append(buf, n);
+        }
+        const int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    return r;
+}
+
+// Plays with `flags` and returns the report's "runs" section.
+nlohmann::json PlayAndReport(const std::string& flags) {
+    TestSupport::TempDataDir data;
+    const std::string report = data.dir() + "/r.json";
+    const Result r =
+        RunGame("--headless " + flags + " --report " + report + " --data-dir " + data.dir());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(report);
+    if (!in.good()) {
+        ADD_FAILURE() << "no report";
+        return nlohmann::json::object();
+    }
+    return nlohmann::json::parse(in)["runs"];
+}
+
+TEST(AutoplayScenarioTest, TheBotWinsTheFirstGateAndGoesOnToTheNext) {
+    const nlohmann::json runs = PlayAndReport("--autoplay --seconds 75");
+    ASSERT_TRUE(runs.is_object()) << runs.dump();
+    const nlohmann::json& list = runs["list"];
+    ASSERT_GE(list.size(), 2u) << runs.dump(2);
+    EXPECT_EQ(runs["played"].get<size_t>(), list.size());
+    EXPECT_GE(runs["wins"].get<int>(), 1) << runs.dump(2);
+    EXPECT_LE(runs["wins"].get<int>() + runs["fails"].get<int>(), int(list.size()));
+    EXPECT_EQ(list[0]["gate"], 1);
+    EXPECT_EQ(list[0]["result"], "won") << runs.dump(2);
+    EXPECT_GT(list[0]["distance"].get<double>(), 10.0);
+    // A win moves the player on: the next run is on the next gate.
+    EXPECT_EQ(list[1]["gate"], 2) << runs.dump(2);
+}
+
+TEST(AutoplayScenarioTest, EndlessStartsAnEndlessRunForAFreshPlayer) {
+    const nlohmann::json runs = PlayAndReport("--endless --autoplay --seconds 40");
+    ASSERT_TRUE(runs.is_object()) << runs.dump();
+    const nlohmann::json& list = runs["list"];
+    ASSERT_GE(list.size(), 1u) << runs.dump(2);
+    for (const auto& run : list) {
+        EXPECT_EQ(run.value("endless", false), true) << runs.dump(2);
+    }
+    EXPECT_GT(list[0]["distance"].get<double>(), 20.0) << runs.dump(2);
+    // The endless course is rich in gold; what the hero picks up is the game's own count.
+    EXPECT_GT(list[0]["gold"].get<int64_t>(), 0) << runs.dump(2);
+}
+
+TEST(AutoplayScenarioTest, BadGateChoicesStopBeforeTheGameStarts) {
+    TestSupport::TempDataDir data;
+    struct Case {
+        const char* flags;
+        int exitCode;  // -1: any non-zero
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"--gate 999", 7, "there is no gate 999"}, Case{"--gate 0", 7, "there is no gate 0"},
+          Case{"--gate 3 --endless", -1, "--endless"}}) {
+        const Result r =
+            RunGame(std::string("--headless --frames 5 ") + c.flags + " --data-dir " + data.dir());
+        if (c.exitCode < 0) {
+            EXPECT_NE(r.exitCode, 0) << c.flags;
+        } else {
+            EXPECT_EQ(r.exitCode, c.exitCode) << c.flags << "\n" << r.output;
+        }
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.flags << "\n" << r.output;
+    }
+}
+
+}  // namespace
