@@ -14,8 +14,9 @@ void Button::OnPointerClick(PointerEventData& data) {
 }
 
 Button::ButtonClickedEvent& Button::onAnyClick() {
-    static ButtonClickedEvent event;
-    return event;
+    // Never destroyed: listeners made in other statics may still leave it at exit.
+    static auto* event = new ButtonClickedEvent();
+    return *event;
 }
 
 void Button::Register() {
