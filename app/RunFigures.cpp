@@ -76,6 +76,11 @@ void RunFigures::Poll() {
                 Engine::Delegate<void(int32_t, int32_t)>(this, &RunFigures::OnObjectPick));
         }
     }
+    // A run that started in the frame the controller came (the boot's `--gate` run) is
+    // counted from the first frame it is seen.
+    if (c != nullptr && !m_open && c->GameState() == eGameState::Playing) {
+        OnGameStart();
+    }
     // The distance is read while the run is on: once its popups close the next run is armed.
     if (c != nullptr && m_open && c->GameState() != eGameState::None) {
         m_runs.back().distance = c->RunDistance();

@@ -61,6 +61,18 @@ TEST(AutoplayScenarioTest, TheBotWinsTheFirstGateAndGoesOnToTheNext) {
     EXPECT_EQ(list[1]["gate"], 2) << runs.dump(2);
 }
 
+TEST(AutoplayScenarioTest, WithAGateTheBotStartsThereAndTheBootRunIsCounted) {
+    // The boot starts this run in the controller's first frames, before any touch.
+    const nlohmann::json runs = PlayAndReport("--autoplay --gate 5 --seconds 45");
+    ASSERT_TRUE(runs.is_object()) << runs.dump();
+    const nlohmann::json& list = runs["list"];
+    ASSERT_GE(list.size(), 1u) << runs.dump(2);
+    EXPECT_EQ(list[0]["gate"], 5);
+    EXPECT_EQ(list[0]["result"], "won") << runs.dump(2);
+    EXPECT_GT(list[0]["gold"].get<int64_t>(), 0) << runs.dump(2);
+    EXPECT_GE(runs["goldGained"].get<int64_t>(), list[0]["gold"].get<int64_t>()) << runs.dump(2);
+}
+
 TEST(AutoplayScenarioTest, EndlessStartsAnEndlessRunForAFreshPlayer) {
     const nlohmann::json runs = PlayAndReport("--endless --autoplay --seconds 40");
     ASSERT_TRUE(runs.is_object()) << runs.dump();
