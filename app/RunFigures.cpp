@@ -84,6 +84,11 @@ void RunFigures::Poll() {
     // The distance is read while the run is on: once its popups close the next run is armed.
     if (c != nullptr && m_open && c->GameState() != eGameState::None) {
         m_runs.back().distance = c->RunDistance();
+        // A goal reached is a win even while its popups are still open at the exit.
+        if (c->GameState() == eGameState::Finished) {
+            m_runs.back().ended = true;
+            m_runs.back().won = true;
+        }
     }
 }
 
