@@ -21,6 +21,7 @@
 #include "app/RunFigures.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
@@ -228,6 +229,9 @@ int main(int argc, char** argv) {
     // Quitting saves: whatever was written since the last Save, in OnApplicationQuit, or while
     // the runtime took the scenes down.
     Engine::PlayerPrefs::Shutdown();
+    // Cached templates hold objects of their own: they go while the object table they are
+    // listed in still exists, not among the statics at process exit.
+    Engine::Resources::ClearCache();
     Engine::Log::Info("tobrivanto stopped");
     return exitCode;
 }
