@@ -45,9 +45,11 @@ struct ObjectTable {
     }
 };
 
+// Never destroyed: objects kept by other statics (cached templates, the sound manager's
+// sources) die at exit in an order no table with static storage could be sure to outlive.
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* const table = new ObjectTable;
+    return *table;
 }
 
 }  // namespace
