@@ -22,18 +22,24 @@ RunFigures::RunFigures() {
     ItemManager::instance().onItemAmountChanged().Add(
         Engine::Delegate<void(int32_t, int64_t)>(this, &RunFigures::OnItemAmountChanged));
     Engine::RunReport::AddSection("runs", [this](nlohmann::json& s) {
-        int wins = 0, fails = 0;
+        // An endless run has no goal: it always ends without a win, which is not a failure.
+        int wins = 0, fails = 0, endlessEnded = 0;
         nlohmann::json list = nlohmann::json::array();
         for (const Run& run : m_runs) {
+            const bool endless = run.gate == 0;
             wins += run.ended && run.won;
-            fails += run.ended && !run.won;
+            fails += run.ended && !run.won && !endless;
+            endlessEnded += run.ended && endless;
             nlohmann::json r = nlohmann::json::object();
             if (run.gate != 0) {
                 r["gate"] = run.gate;
             } else {
                 r["endless"] = true;
             }
-            r["result"] = !run.ended ? "unfinished" : run.won ? "won" : "failed";
+            r["result"] = !run.ended ? "unfinished"
+                          : endless  ? "ended"
+                          : run.won  ? "won"
+                                     : "failed";
             r["distance"] = std::round(double(run.distance) * 100.0) / 100.0;
             r["gold"] = run.gold;
             list.push_back(r);
@@ -41,6 +47,7 @@ RunFigures::RunFigures() {
         s["played"] = m_runs.size();
         s["wins"] = wins;
         s["fails"] = fails;
+        s["endlessEnded"] = endlessEnded;
         s["goldGained"] = m_goldGained;
         s["goldSpent"] = m_goldSpent;
         s["list"] = std::move(list);

@@ -82,6 +82,10 @@ TEST(AutoplayScenarioTest, EndlessStartsAnEndlessRunForAFreshPlayer) {
         EXPECT_EQ(run.value("endless", false), true) << runs.dump(2);
     }
     EXPECT_GT(list[0]["distance"].get<double>(), 20.0) << runs.dump(2);
+    EXPECT_EQ(runs["fails"], 0) << "an endless run is not a failure: " << runs.dump(2);
+    for (const auto& run : list) {
+        EXPECT_NE(run["result"], "failed") << runs.dump(2);
+    }
     // The endless course is rich in gold; what the hero picks up is the game's own count.
     EXPECT_GT(list[0]["gold"].get<int64_t>(), 0) << runs.dump(2);
 }
