@@ -1,5 +1,6 @@
 #include "game/boot/GameMain.h"
 
+#include "Quorvel.UIManager/UIManager.h"
 #include "Quorvel.Utils/RealTimeTimer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/ContentError.h"
@@ -10,6 +11,8 @@
 #include "engine/platform/AnalyticsService.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/PublisherUtility.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsStore.h"
 #include "game/ads/AdManager.h"
 #include "game/boot/SimpleUILoader.h"
 #include "game/configs/GameConfigs.h"
@@ -130,6 +133,11 @@ Engine::Routine GameMain::Boot() {
     if (Hooks()) {
         Hooks()->showWindow("MainUIWindow");
         Engine::Log::Info("GameMain: UIManager.ShowWindow MainUIWindow");
+        if (!Engine::PlayerPrefs::Store().persistent()) {
+            if (Common::UIManager* ui = Common::UIManager::instance()) {
+                ui->ShowToast(kUnsavedProgressToast, kUnsavedProgressToastSeconds);
+            }
+        }
     }
     const int32_t heroId = SavedHeroId();
     Gaming::GameController::instance()->SetRole(heroId);

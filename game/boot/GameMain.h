@@ -28,6 +28,11 @@ class SimpleUILoader;
 /// written to the log as "GameMain: …".
 class GameMain : public Engine::Behaviour {
 public:
+    /// Shown once the home screen is up when the saved data could not be opened: the
+    /// session's progress lives in memory only and the player should know before playing.
+    static constexpr const char* kUnsavedProgressToast = "Progress cannot be saved on this device";
+    static constexpr float kUnsavedProgressToastSeconds = 4.f;
+
     /// How the boot reaches the UI manager. The UI layer installs these; without them the
     /// boot goes on without a UI (and says so in the log).
     struct UIManagerHooks {

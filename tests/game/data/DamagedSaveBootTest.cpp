@@ -1,14 +1,17 @@
 // The real game booted headless over a data folder whose saved records are damaged, one key
 // at a time: it boots to the end, names the key in the log, keeps the text, and starts only
 // that key anew.
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "Quorvel.UIManager/UIManager.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/boot/GameMain.h"
 #include "game/data/DailyLimits.h"
 #include "game/data/IPlayerPreferences.h"
 #include "game/data/ItemManager.h"
@@ -82,6 +85,37 @@ TEST_F(DamagedSaveBootTest, TheGameBootsAndStartsAnewOnlyTheDamagedKey) {
                 << label;
             // The day counters are read on first need, so every record has been read by now.
             EXPECT_TRUE(Engine::PlayerPrefs::GetString(key + ".corrupt") == text) << label;
+        }
+    }
+}
+
+std::string ToastText() {
+    const Quorvel::Common::UIManager* ui = Quorvel::Common::UIManager::instance();
+    const auto* toast = ui != nullptr ? ui->currentToast() : nullptr;
+    return toast != nullptr && toast->m_Content ? toast->m_Content->text() : "";
+}
+
+// A database file that cannot be used is left alone and the session runs in memory: the
+// player is told at once that this session's progress will not be kept.
+TEST_F(DamagedSaveBootTest, AnUnusableDatabaseIsLeftAloneAndThePlayerIsToldNothingWillBeSaved) {
+    for (const bool damaged : {true, false}) {
+        BootTests::ResetGameState();
+        TestSupport::GameHarness game({.boot = false});
+        const std::string path = Engine::FileSystem::DataPath(Engine::PrefsStore::kFileName);
+        const std::string junk = "not a database, and it must stay as it is";
+        if (damaged) {
+            std::ofstream(path, std::ios::binary) << junk;
+        }
+        ASSERT_TRUE(game.Boot());
+        game.Seconds(1.0);
+        EXPECT_EQ(ToastText(), damaged ? GameMain::kUnsavedProgressToast : "") << damaged;
+        game.Seconds(4.0);
+        EXPECT_TRUE(Log::CapturedContains("GameMain: boot done")) << damaged;
+        EXPECT_EQ(ToastText(), "") << "the toast goes after its time";
+        if (damaged) {
+            std::ifstream in(path, std::ios::binary);
+            const std::string kept((std::istreambuf_iterator<char>(in)), {});
+            EXPECT_EQ(kept, junk);
         }
     }
 }
