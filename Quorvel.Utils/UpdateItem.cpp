@@ -28,6 +28,7 @@ UpdateItem* UpdateItem::Get(int32_t key, int32_t priority, bool unscaled,
     item->unscaled = unscaled;
     item->behaviour = behaviour;
     item->update = update;
+    item->guarded = !item->behaviour.id().IsNull() || !update.TargetObjectId().IsNull();
     return item;
 }
 
@@ -38,6 +39,8 @@ void UpdateItem::Cache(UpdateItem* instance) {
     instance->key = 0;
     instance->priority = 0;
     instance->index = 0;
+    instance->unscaled = false;
+    instance->guarded = false;
     instance->behaviour = nullptr;
     instance->update = nullptr;
     Pool& pool = s_pool;

@@ -12,18 +12,23 @@ namespace Quorvel::Utils {
 /// One registration of an updater. Items are pooled: `Get` takes one from a process-wide ring
 /// of 20 (or makes one) and `Cache` gives it back. Whoever holds the pointer `Get` returned
 /// owns the item until it hands it to `Cache`. Main thread only.
+/// What a pass reads of every item (the flags, then the delegate's call target) comes first,
+/// so a pass touches the first 48 bytes of each.
 class UpdateItem {
 public:
     static constexpr int kPoolCapacity = 20;
 
+    bool unscaled = false;
+    /// Bound to a behaviour or an engine object, so the pass checks the owner first. Fixed
+    /// by `Get` from `behaviour` and `update`, which do not change while the item is held.
+    bool guarded = false;
     int32_t key = 0;
     int32_t priority = 0;
     /// The item's slot in its updater's sorted list.
     int32_t index = 0;
-    bool unscaled = false;
+    UpdateDelegate update;
     /// The script component the callback belongs to, or none.
     Engine::Ref<Engine::Behaviour> behaviour;
-    UpdateDelegate update;
 
     /// An item from the pool (or a new one) holding these values; the caller owns it.
     static UpdateItem* Get(int32_t key, int32_t priority, bool unscaled,

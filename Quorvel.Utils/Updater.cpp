@@ -95,6 +95,7 @@ void Updater::RemoveSlot(int32_t s) {
         UpdateItem::Cache(item);
     }
     mSortedUpdaters.erase(mSortedUpdaters.begin() + s);
+    mWalkMoved = true;
     for (int32_t i = static_cast<int32_t>(mSortedUpdaters.size()) - 1; i >= s; --i) {
         if (UpdateItem* item = mSortedUpdaters[size_t(i)]) {
             item->index = i;
@@ -135,7 +136,7 @@ bool Updater::Guard(UpdateItem* item) {
 }
 
 void Updater::Call(UpdateItem* item, float deltaTime, float unscaledDeltaTime) {
-    if (!item->behaviour.id().IsNull() || !item->update.TargetObjectId().IsNull()) [[unlikely]] {
+    if (item->guarded) [[unlikely]] {
         if (!Guard(item)) {
             return;
         }
@@ -167,20 +168,29 @@ void Updater::Update(float deltaTime, float unscaledDeltaTime) {
     // The empty slots form one block just above mInterior; visited items lie above it.
     // Callbacks that remove items move mInterior and mNewCount (see RemoveKey).
     mInterior = oldCount - 1;
+    // The walk keeps its position and the list in locals so the next step does not wait on
+    // reloading them after every call; a callback that removes an item raises mWalkMoved and
+    // they are read again. Callbacks only ever see the members, which are kept current.
+    int32_t interior = mInterior;
+    UpdateItem** slots = mSortedUpdaters.data();
+    mWalkMoved = false;
     while (true) {
         UpdateItem* item;
-        if (mInterior < 0) {
-            if (mNewCount == 0) {
+        if (mNewCount == 0) [[likely]] {
+            // All merged (nothing is merged during a pass, so this holds to the end of it): the
+            // walk only steps down. One call site keeps the call and its catch inline.
+            if (interior < 0) {
                 break;
             }
-            mNewCount -= 1;
-            item = MergeHead(mNewCount);
+            item = slots[interior];
+            interior -= 1;
+            mInterior = interior;
         } else {
-            UpdateItem* p = mSortedUpdaters[size_t(mInterior)];
-            if (mNewCount == 0) {
-                mInterior -= 1;
-                item = p;
-            } else if (mNewPriority < p->priority) {
+            if (mInterior < 0) {
+                mNewCount -= 1;
+                item = MergeHead(mNewCount);
+            } else if (UpdateItem* p = mSortedUpdaters[size_t(mInterior)];
+                       mNewPriority < p->priority) {
                 item = MergeHead(mInterior + mNewCount);
                 mNewCount -= 1;
                 if (mNewCount > 0) {
@@ -194,8 +204,14 @@ void Updater::Update(float deltaTime, float unscaledDeltaTime) {
                 mInterior -= 1;
                 item = p;
             }
+            interior = mInterior;
         }
         Call(item, deltaTime, unscaledDeltaTime);
+        if (mWalkMoved) [[unlikely]] {
+            mWalkMoved = false;
+            interior = mInterior;
+            slots = mSortedUpdaters.data();
+        }
     }
     for (UpdateItem* item : mToAddUpdaters) {
         mNewUpdaters.Enqueue(item->key, item, item->priority);

@@ -79,6 +79,7 @@ private:
     int32_t mInterior = -1;
     UpdateItem* mCalling = nullptr;  // the item whose callback is running
     bool mCallingRemoved = false;    // it removed itself: pool it once the call returns
+    bool mWalkMoved = false;         // a slot was erased: the pass rereads its position
 };
 
 }  // namespace Quorvel::Utils

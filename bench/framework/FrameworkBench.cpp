@@ -30,6 +30,14 @@ using Quorvel::Utils::Updater;
 constexpr int kCallbacks = 1000;
 constexpr int kEntries = 10000;
 constexpr int kCycles = 10000;
+// The timed pairs are run this often, interleaved in random order, and compared by their
+// medians: on a shared machine a single run of each drifts by half its time between runs.
+constexpr int kRepetitions = 15;
+constexpr double kMinSeconds = 0.2;
+
+void Timed(benchmark::internal::Benchmark* b) {
+    b->Repetitions(kRepetitions)->MinTime(kMinSeconds)->ReportAggregatesOnly(true);
+}
 
 struct Ticker {
     float total = 0.f;
@@ -62,7 +70,7 @@ void BM_PlainFunctionLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kCallbacks);
 }
-BENCHMARK(BM_PlainFunctionLoop);
+BENCHMARK(BM_PlainFunctionLoop)->Apply(Timed);
 
 // The same calls through Engine::Delegate without an updater: the share of the delegate's own
 // dispatch (a thunk, then the member function pointer) in the updater's figure.
@@ -80,7 +88,7 @@ void BM_DelegateLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kCallbacks);
 }
-BENCHMARK(BM_DelegateLoop);
+BENCHMARK(BM_DelegateLoop)->Apply(Timed);
 
 void BM_UpdaterPass(benchmark::State& state) {
     auto tickers = MakeTickers(kCallbacks);
@@ -95,7 +103,7 @@ void BM_UpdaterPass(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kCallbacks);
 }
-BENCHMARK(BM_UpdaterPass);
+BENCHMARK(BM_UpdaterPass)->Apply(Timed);
 
 // The same pass with callbacks bound at compile time (one indirect call each), the form the
 // framework's own hot callbacks use.
@@ -112,7 +120,7 @@ void BM_UpdaterPassBound(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kCallbacks);
 }
-BENCHMARK(BM_UpdaterPassBound);
+BENCHMARK(BM_UpdaterPassBound)->Apply(Timed);
 
 // --- KeyedPriorityQueue vs std::priority_queue ----------------------------------------------
 
@@ -145,7 +153,7 @@ void BM_StdPriorityQueue(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
-BENCHMARK(BM_StdPriorityQueue);
+BENCHMARK(BM_StdPriorityQueue)->Apply(Timed);
 
 void BM_KeyedPriorityQueue(benchmark::State& state) {
     const auto priorities = Priorities();
@@ -162,7 +170,7 @@ void BM_KeyedPriorityQueue(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
-BENCHMARK(BM_KeyedPriorityQueue);
+BENCHMARK(BM_KeyedPriorityQueue)->Apply(Timed);
 
 // --- Heap allocations in steady state --------------------------------------------------------
 
@@ -283,12 +291,24 @@ BENCHMARK(BM_TimerPassAllocations)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // Interleaving spreads the machine's slow spells over every timed benchmark alike; a flag
+    // given on the command line still wins.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
     struct Collect : benchmark::ConsoleReporter {
         std::map<std::string, double> times;
         void ReportRuns(const std::vector<Run>& runs) override {
             for (const auto& r : runs) {
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+                // The median of the repetitions; a benchmark run once gives its only time.
+                if (r.run_type == Run::RT_Iteration) {
+                    times.try_emplace(r.run_name.function_name, r.GetAdjustedRealTime());
+                } else if (r.aggregate_name == "median") {
+                    times[r.run_name.function_name] = r.GetAdjustedRealTime();
+                }
             }
             ConsoleReporter::ReportRuns(runs);
         }

@@ -268,6 +268,23 @@ TEST(UpdaterTest, RemovingBetweenPassesCoversActiveAndPendingAndIgnoresStrangers
     EXPECT_EQ(p.Pass(), (Names{"b", "a"}));
 }
 
+// Nothing pending: the walk steps down a list that the callback shortens under it.
+TEST(UpdaterTest, RemovalsInAPassWithNothingPendingTakeEffectAtOnce) {
+    Probes p;
+    for (const char* name : {"10", "20", "30", "40", "50"}) {
+        p.updater.Add(p[name], std::stoi(name));
+    }
+    p.Pass();
+    p.probe("20").action = [&p] {
+        p.updater.Remove(p["40"]);  // not yet visited
+        p.updater.Remove(p["20"]);  // itself
+        p.updater.Remove(p["10"]);  // already called
+    };
+    EXPECT_EQ(p.Pass(), (Names{"10", "20", "30", "50"}));
+    EXPECT_EQ(p.Pass(), (Names{"30", "50"}));
+    EXPECT_EQ(p.updater.Count(), 2);
+}
+
 TEST(UpdaterTest, ACallbackThatThrowsIsLoggedAndStaysRegistered) {
     Engine::Log::ClearCaptured();
     Probes p;
