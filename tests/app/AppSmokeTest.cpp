@@ -1,5 +1,4 @@
 // Runs the real executable the way a player or CI would.
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -7,34 +6,22 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string output;
-};
+using Result = TestSupport::CommandResult;
 
 Result RunGame(const std::string& args) {
-    const std::string cmd = std::string(TOBRIVANTO_EXE) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-            r.output.append(buf, n);
-        }
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
+    return TestSupport::RunCommand(std::string(TOBRIVANTO_EXE) + " " + args);
 }
 
 TEST(AppSmokeTest, HeadlessRunWritesAReportOfSimulatedTime) {
     TestSupport::TempDataDir data;
     const std::string report = data.dir() + "/r.json";
-    const Result r = RunGame("--headless --seconds 5 --report " + report + " --data-dir " + data.dir());
+    const Result r =
+        RunGame("--headless --seconds 5 --report " + report + " --data-dir " + data.dir());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::ifstream in(report);
     ASSERT_TRUE(in.good());
@@ -60,17 +47,10 @@ TEST(AppSmokeTest, BadFlagsAndMissingScenesFailCleanly) {
 TEST(AppSmokeTest, ContentValidatorNamesTheBrokenFile) {
     TestSupport::TempAssets assets;
     assets.Write("Piles/broken.json", R"({"name": "X", "components": [{"type": "Nope"}]})");
-    const std::string cmd = "TOBRIVANTO_ASSETS=" + assets.dir() + " " + VALIDATE_CONTENT_EXE + " 2>&1";
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-        out.append(buf, n);
-    }
-    const int status = pclose(p);
-    EXPECT_NE(WEXITSTATUS(status), 0);
+    const Result r =
+        TestSupport::RunCommand("TOBRIVANTO_ASSETS=" + assets.dir() + " " + VALIDATE_CONTENT_EXE);
+    const std::string& out = r.output;
+    EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(out.find("Piles/broken"), std::string::npos) << out;
     EXPECT_NE(out.find("unknown component type 'Nope'"), std::string::npos) << out;
 }

@@ -1,34 +1,20 @@
 // The real executable played by its own bot, headless on the virtual clock: the runs it
 // plays show in the report as the game counted them.
-#include <cstdio>
 #include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
 
-struct Result {
-    int exitCode = -1;
-    std::string output;
-};
+using Result = TestSupport::CommandResult;
 
 Result RunGame(const std::string& args) {
-    const std::string cmd = std::string(TOBRIVANTO_EXE) + " " + args + " 2>&1";
-    Result r;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-            r.output.append(buf, n);
-        }
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    return r;
+    return TestSupport::RunCommand(std::string(TOBRIVANTO_EXE) + " " + args);
 }
 
 // Plays with `flags` and returns the report's "runs" section.

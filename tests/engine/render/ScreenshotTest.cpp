@@ -1,7 +1,6 @@
 // Real pixels on Mesa through SDL's offscreen video driver: no display needed.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +15,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/TextMesh.h"
 #include "tests/engine/render/RenderScenes.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempAssets.h"
 
@@ -206,16 +206,9 @@ TEST(ScreenshotTest, FogFadesFarThingsIntoItsColourAndTheSkyMeetsTheHorizon) {
 }
 
 std::string RunCommand(const std::string& command, int& exitCode) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while (p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0) {
-        out.append(buf, n);
-    }
-    const int status = p ? pclose(p) : -1;
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    TestSupport::CommandResult r = TestSupport::RunCommand(command);
+    exitCode = r.exitCode;
+    return r.output;
 }
 
 TEST(ScreenshotTest, HeadlessGameWritesTheFrameAtTheAskedTime) {

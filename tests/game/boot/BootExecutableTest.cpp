@@ -1,28 +1,20 @@
 // `tobrivanto --headless --seconds 5` boots in order: the test reads the game's own log file.
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/DeviceId.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
 
 int RunGame(const std::string& args, std::string& output) {
-    const std::string cmd = std::string(TOBRIVANTO_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) {
-        return -1;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-        output.append(buf, n);
-    }
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    TestSupport::CommandResult r =
+        TestSupport::RunCommand(std::string(TOBRIVANTO_EXE) + " " + args);
+    output += r.output;
+    return r.exitCode;
 }
 
 std::vector<std::string> BootLinesOf(const std::string& logFile) {

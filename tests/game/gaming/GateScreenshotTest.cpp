@@ -4,8 +4,6 @@
 // until the shot). The picture is kept under artifacts/ as gate5-midrun.png.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/TempAssets.h"
 
 namespace {
@@ -68,16 +67,10 @@ TEST(GateScreenshotTest, MidRunTheBulletsBlocksCreaturesAndFollowersAllShow) {
     TestSupport::TempDataDir data;
     const std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(TOBRIVANTO_EXE) +
                             " --headless --gate 5 --seconds 12.5 --fps 30 --screenshot " + picture +
-                            " --screenshot-at 12 --data-dir " + data.dir() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
-        output.append(buf, n);
-    }
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+                            " --screenshot-at 12 --data-dir " + data.dir();
+    const TestSupport::CommandResult run = TestSupport::RunCommand(cmd);
+    const std::string& output = run.output;
+    ASSERT_EQ(run.exitCode, 0) << output;
 
     std::ifstream in(picture, std::ios::binary);
     std::stringstream bytes;

@@ -1,9 +1,7 @@
 // What a gate sounds like: the effects a played gate asks the sound manager for, the sound
 // setting silencing them, and `tobrivanto --audio-out` writing what the mixer rendered.
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -17,6 +15,7 @@
 #include "game/gaming/GameController.h"
 #include "game/sound/SoundManager.h"
 #include "tests/game/gaming/GatePlayer.h"
+#include "tests/support/RunCommand.h"
 #include "tests/support/SoundLog.h"
 
 namespace {
@@ -87,18 +86,10 @@ TEST(GateSoundTest, WithTheSoundSwitchedOffNoEffectOrVoiceStarts) {
 // --- `--audio-out` end to end ---
 
 int RunGame(const std::string& args, std::string& output) {
-    const std::string cmd = std::string(TOBRIVANTO_EXE) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) {
-        return -1;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) {
-        output.append(buf, n);
-    }
-    const int status = pclose(p);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    TestSupport::CommandResult r =
+        TestSupport::RunCommand(std::string(TOBRIVANTO_EXE) + " " + args);
+    output += r.output;
+    return r.exitCode;
 }
 
 struct Wav {

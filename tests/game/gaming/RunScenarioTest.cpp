@@ -2,7 +2,6 @@
 // game view, drags; on the virtual clock. Expectations come from the game's own content (the
 // gate's course and pieces), so they hold whatever the track looks like.
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,6 +24,7 @@
 #include "game/gaming/GameStage.h"
 #include "tests/game/gaming/ControllerFixture.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/RunCommand.h"
 
 using namespace Quorvel::Tobrivanto;
 using namespace Quorvel::Tobrivanto::Gaming;
@@ -323,16 +323,10 @@ TEST(RunScreenshotTest, TheGateFlagStartsARunThatThePictureShows) {
     TestSupport::TempDataDir data;
     const std::string cmd = "SDL_VIDEODRIVER=offscreen " + std::string(TOBRIVANTO_EXE) +
                             " --headless --gate 1 --seconds 4 --screenshot " + picture +
-                            " --screenshot-at 3 --data-dir " + data.dir() + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) {
-        output.append(buf, n);
-    }
-    const int status = pclose(p);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+                            " --screenshot-at 3 --data-dir " + data.dir();
+    const TestSupport::CommandResult run = TestSupport::RunCommand(cmd);
+    const std::string& output = run.output;
+    ASSERT_EQ(run.exitCode, 0) << output;
     EXPECT_NE(output.find("GameMain: GameController.SetGate 1 and a run started"),
               std::string::npos)
         << output;
