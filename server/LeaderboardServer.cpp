@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "server/LeaderboardService.h"
+#include "server/StaticSite.h"
 
 namespace Tobrivanto::Server {
 
@@ -70,6 +71,10 @@ LeaderboardServer::LeaderboardServer(const LeaderboardService& service, ServerOp
         return httplib::Server::HandlerResponse::Unhandled;
     });
     m_http->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        if (m_options.site && req.path != "/leaderboard" && !req.has_param("key")) {
+            m_options.site->Serve(req, res);
+            return;
+        }
         std::optional<std::string> key;
         std::optional<std::string> content;
         if (req.has_param("key")) {

@@ -12,6 +12,7 @@ class Server;
 namespace Tobrivanto::Server {
 
 class LeaderboardService;
+class StaticSite;
 
 struct ServerOptions {
     std::string bind = "127.0.0.1";  ///< address to listen on; loopback unless told otherwise
@@ -19,6 +20,9 @@ struct ServerOptions {
     int threads = 8;                 ///< requests answered at once
     /// Receives one line per request. Unset: the line goes to the service's log (stdout).
     std::function<void(const std::string&)> log;
+    /// When set, requests other than the API's (path "/leaderboard" or a `key` parameter)
+    /// are answered with these files, so one port serves the web game and its board.
+    std::shared_ptr<const StaticSite> site;
 };
 
 /// The HTTP side of the leaderboard: every GET, whatever its path, is a protocol request

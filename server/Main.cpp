@@ -12,6 +12,7 @@
 #include "server/LeaderboardService.h"
 #include "server/RedisLeaderboardStore.h"
 #include "server/SqliteLeaderboardStore.h"
+#include "server/StaticSite.h"
 
 using namespace Tobrivanto::Server;
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     ServerOptions server;
     std::string db = "leaderboard.db";
     std::string redis;
+    std::string web;
     cli.add_option("--bind", server.bind, "Address to listen on")->capture_default_str();
     cli.add_option("--port", server.port, "Port to listen on")
         ->check(CLI::Range(1, 65535))
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
     cli.add_option("--threads", server.threads, "Requests answered at once")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
+    cli.add_option("--web", web, "Also serve the web game built in DIR on the same port")
+        ->check(CLI::ExistingDirectory);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -66,6 +70,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!web.empty()) {
+        try {
+            server.site = std::make_shared<const StaticSite>(web);
+        } catch (const std::exception& e) {
+            spdlog::error("{}", e.what());
+            return 2;
+        }
+    }
+
     LeaderboardService service(*store);
     LeaderboardServer http(service, server);
     try {
@@ -82,6 +95,10 @@ int main(int argc, char** argv) {
     });
     spdlog::info("leaderboard service on http://{}:{}/ ({})", server.bind, http.port(),
                  store->Describe());
+    if (server.site) {
+        spdlog::info("web game from {} on http://{}:{}/", server.site->root().string(), server.bind,
+                     http.port());
+    }
     const bool served = http.Serve();
     // Serve also returns on its own when listening fails: wake the waiter then.
     pthread_kill(waiter.native_handle(), SIGTERM);
