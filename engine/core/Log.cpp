@@ -1,8 +1,11 @@
 #include "engine/core/Log.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
@@ -52,7 +55,8 @@ public:
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
-        entries_.push_back({FromSpd(msg.level), std::string(msg.payload.begin(), msg.payload.end())});
+        entries_.push_back(
+            {FromSpd(msg.level), std::string(msg.payload.begin(), msg.payload.end())});
         if (entries_.size() > kCaptureLimit) {
             entries_.pop_front();
         }
@@ -83,8 +87,44 @@ struct LogState {
         }
         logger = std::make_shared<spdlog::logger>("tobrivanto", sinks.begin(), sinks.end());
         logger->set_level(spdlog::level::trace);
-        logger->flush_on(spdlog::level::err);
+        // A warning often comes right before a crash: it reaches the file at once.
+        logger->flush_on(spdlog::level::warn);
     }
+};
+
+// Writes what the file sink holds at least once a second, so a session that is killed or
+// crashes keeps its last lines without a system call per line.
+class Flusher {
+public:
+    ~Flusher() { Stop(); }
+    void Start() {
+#ifndef __EMSCRIPTEN__
+        std::lock_guard lock(m_mutex);
+        if (m_thread.joinable()) {
+            return;
+        }
+        m_stop = false;
+        m_thread = std::thread([this] { Run(); });
+#endif
+    }
+    void Stop() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    void Run();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 std::mutex& StateMutex() {
@@ -97,6 +137,34 @@ LogState& State() {
     return state;
 }
 
+void FlushFile() {
+    std::shared_ptr<spdlog::sinks::basic_file_sink_mt> file;
+    {
+        std::lock_guard lock(StateMutex());
+        file = State().file;
+    }
+    if (file) {
+        file->flush();
+    }
+}
+
+void Flusher::Run() {
+    std::unique_lock lock(m_mutex);
+    while (!m_wake.wait_for(lock, std::chrono::seconds(1), [this] { return m_stop; })) {
+        lock.unlock();
+        FlushFile();
+        lock.lock();
+    }
+}
+
+// Made after the state and its lock, so it is destroyed (and joined) before them.
+Flusher& TheFlusher() {
+    StateMutex();
+    State();
+    static Flusher flusher;
+    return flusher;
+}
+
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view message) {
@@ -106,11 +174,19 @@ void Log::Write(LogLevel level, std::string_view message) {
         logger = State().logger;
     }
     logger->log(ToSpd(level), "{}", message);
+#ifdef __EMSCRIPTEN__
+    // No thread to flush later.
+    logger->flush();
+#endif
 }
 
 bool Log::SetFile(const std::string& path) {
+    Flusher& flusher = TheFlusher();
     std::lock_guard lock(StateMutex());
     auto& state = State();
+    if (state.file) {
+        state.file->flush();
+    }
     state.file.reset();
     if (!path.empty()) {
         try {
@@ -122,6 +198,7 @@ bool Log::SetFile(const std::string& path) {
             state.Rebuild();
             return false;
         }
+        flusher.Start();
     }
     state.Rebuild();
     return true;
