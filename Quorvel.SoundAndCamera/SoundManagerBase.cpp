@@ -366,6 +366,31 @@ void SoundManagerBase::ResumeMusic(bool fade) {
     }
 }
 
+void SoundManagerBase::PauseAll() {
+    mAllPaused = true;
+    for (const auto& [id, data] : mPlayingList) {
+        Engine::AudioSource* source = data->source.Get();
+        if (source != nullptr && source->isPlaying()) {
+            source->Pause();
+            mHeldByPause.push_back(id);
+        }
+    }
+}
+
+void SoundManagerBase::ResumeAll() {
+    mAllPaused = false;
+    for (int32_t id : mHeldByPause) {
+        auto it = mPlayingList.find(id);
+        if (it == mPlayingList.end()) {
+            continue;  // stopped while held
+        }
+        if (Engine::AudioSource* source = it->second->source.Get()) {
+            source->UnPause();
+        }
+    }
+    mHeldByPause.clear();
+}
+
 void SoundManagerBase::ReleaseUnused() {
     for (const auto& data : mCacheList) {
         if (Engine::AudioSource* s = data->source.Get()) {

@@ -70,6 +70,13 @@ public:
     /// Fades the music out over 1 s and forgets it.
     void StopMusic();
 
+    /// The game's pause: every sound playing now holds where it is (its end timer, on game
+    /// time, holds with a stopped clock); sounds started meanwhile play. `ResumeAll`
+    /// continues the held ones. A second `PauseAll` before `ResumeAll` adds the newer ones.
+    void PauseAll();
+    void ResumeAll();
+    bool allPaused() const { return mAllPaused; }
+
     /// `FadeOutStop(id, 0)`.
     bool Stop(int32_t id);
     /// Stops a loading or playing request, at once (`fadeout` <= 0) or after a sine fade of
@@ -133,6 +140,8 @@ private:
     std::deque<std::shared_ptr<SfxPlayingData>> mCacheList;
     std::map<int32_t, std::shared_ptr<SfxPlayingData>> mLoadingList;
     std::map<int32_t, std::shared_ptr<SfxPlayingData>> mPlayingList;
+    std::vector<int32_t> mHeldByPause;
+    bool mAllPaused = false;
     std::vector<SfxPlayingData*> mFadingList;
     std::vector<SfxPlayingData*> mVoiceList;
     std::vector<SfxPlayingData*> mFadingWalk;  // OnUpdate's copy of mFadingList

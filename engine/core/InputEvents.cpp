@@ -24,7 +24,8 @@ void InputQueue::PointerDown(int pointerId, Vector2 position) {
     } else {
         m_down.push_back({pointerId, position});
     }
-    Queued q{Queued::Kind::Pointer, {PointerEvent::Type::Down, pointerId, position, {}}, {}, {}};
+    Queued q{
+        Queued::Kind::Pointer, {PointerEvent::Type::Down, pointerId, position, {}}, {}, {}, {}};
     m_events.push_back(std::move(q));
 }
 
@@ -35,7 +36,8 @@ void InputQueue::PointerMove(int pointerId, Vector2 position) {
     }
     const Vector2 delta = position - d->last;
     d->last = position;
-    Queued q{Queued::Kind::Pointer, {PointerEvent::Type::Drag, pointerId, position, delta}, {}, {}};
+    Queued q{
+        Queued::Kind::Pointer, {PointerEvent::Type::Drag, pointerId, position, delta}, {}, {}, {}};
     m_events.push_back(std::move(q));
 }
 
@@ -46,17 +48,23 @@ void InputQueue::PointerUp(int pointerId, Vector2 position) {
     }
     const Vector2 delta = position - d->last;
     std::erase_if(m_down, [&](const Down& x) { return x.pointerId == pointerId; });
-    Queued q{Queued::Kind::Pointer, {PointerEvent::Type::Up, pointerId, position, delta}, {}, {}};
+    Queued q{
+        Queued::Kind::Pointer, {PointerEvent::Type::Up, pointerId, position, delta}, {}, {}, {}};
     m_events.push_back(std::move(q));
 }
 
 void InputQueue::Key(int keyCode, bool down, bool repeat) {
-    Queued q{Queued::Kind::Key, {}, {keyCode, down, repeat}, {}};
+    Queued q{Queued::Kind::Key, {}, {keyCode, down, repeat}, {}, {}};
     m_events.push_back(std::move(q));
 }
 
 void InputQueue::Text(std::string text, bool composing) {
-    Queued q{Queued::Kind::Text, {}, {}, {std::move(text), composing}};
+    Queued q{Queued::Kind::Text, {}, {}, {std::move(text), composing}, {}};
+    m_events.push_back(std::move(q));
+}
+
+void InputQueue::Gamepad(GamepadEvent event) {
+    Queued q{Queued::Kind::Gamepad, {}, {}, {}, event};
     m_events.push_back(std::move(q));
 }
 
@@ -67,9 +75,18 @@ void InputQueue::Deliver() {
         Queued q = std::move(m_events.front());
         m_events.pop_front();
         switch (q.kind) {
-            case Queued::Kind::Pointer: onPointer.RaiseSafely("pointer listener", q.pointer); break;
-            case Queued::Kind::Key: onKey.RaiseSafely("key listener", q.key); break;
-            case Queued::Kind::Text: onText.RaiseSafely("text listener", q.text); break;
+            case Queued::Kind::Pointer:
+                onPointer.RaiseSafely("pointer listener", q.pointer);
+                break;
+            case Queued::Kind::Key:
+                onKey.RaiseSafely("key listener", q.key);
+                break;
+            case Queued::Kind::Text:
+                onText.RaiseSafely("text listener", q.text);
+                break;
+            case Queued::Kind::Gamepad:
+                onGamepad.RaiseSafely("gamepad listener", q.gamepad);
+                break;
         }
     }
 }

@@ -13,21 +13,31 @@ namespace Engine {
 struct PointerEvent {
     enum class Type { Down, Drag, Up };
     Type type = Type::Down;
-    int pointerId = 0;          // finger index; the mouse is -1
-    Vector2 position{0.f};      // pixels, origin bottom-left
-    Vector2 delta{0.f};         // movement since this pointer's previous event
+    int pointerId = 0;      // finger index; the mouse is -1
+    Vector2 position{0.f};  // pixels, origin bottom-left
+    Vector2 delta{0.f};     // movement since this pointer's previous event
 };
 
 struct KeyEvent {
-    int keyCode = 0;            // SDL keycode
+    int keyCode = 0;  // SDL keycode
     bool down = true;
     bool repeat = false;
+};
+
+/// A game controller's button or stick, as SDL's game controller layer names them.
+struct GamepadEvent {
+    enum class Type { Button, Axis };
+    Type type = Type::Button;
+    int controller = 0;  // SDL joystick instance id
+    int code = 0;        // SDL_GameControllerButton or SDL_GameControllerAxis
+    bool down = false;   // buttons
+    float value = 0.f;   // axes: -1..1 (triggers 0..1)
 };
 
 /// UTF-8 text typed (or composed by an input method).
 struct TextEvent {
     std::string text;
-    bool composing = false;     // true while an input method is still composing it
+    bool composing = false;  // true while an input method is still composing it
 };
 
 /// Input waiting for the frame's input phase, where it is delivered in arrival order. The
@@ -40,6 +50,7 @@ public:
     void PointerUp(int pointerId, Vector2 position);
     void Key(int keyCode, bool down, bool repeat = false);
     void Text(std::string text, bool composing = false);
+    void Gamepad(GamepadEvent event);
 
     /// Delivers every queued event to the listeners, oldest first.
     void Deliver();
@@ -56,13 +67,15 @@ public:
     Event<const PointerEvent&> onPointer;
     Event<const KeyEvent&> onKey;
     Event<const TextEvent&> onText;
+    Event<const GamepadEvent&> onGamepad;
 
 private:
     struct Queued {
-        enum class Kind { Pointer, Key, Text } kind;
+        enum class Kind { Pointer, Key, Text, Gamepad } kind;
         PointerEvent pointer;
         KeyEvent key;
         TextEvent text;
+        GamepadEvent gamepad = {};
     };
     struct Down {
         int pointerId;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_touch.h>
 
 #include "engine/core/Runtime.h"
@@ -149,6 +150,32 @@ bool SdlEventTranslator::Translate(const SDL_Event& e, Runtime& runtime) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             runtime.input().Key(int(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0);
+            return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            GamepadEvent g;
+            g.type = GamepadEvent::Type::Button;
+            g.controller = int(e.cbutton.which);
+            g.code = int(e.cbutton.button);
+            g.down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            runtime.input().Gamepad(g);
+            return true;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            GamepadEvent g;
+            g.type = GamepadEvent::Type::Axis;
+            g.controller = int(e.caxis.which);
+            g.code = int(e.caxis.axis);
+            g.value = std::clamp(float(e.caxis.value) / 32767.f, -1.f, 1.f);
+            runtime.input().Gamepad(g);
+            return true;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            // Events come only from opened controllers; the rumble keeps its own handles.
+            if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0 &&
+                SDL_IsGameController(e.cdevice.which)) {
+                SDL_GameControllerOpen(e.cdevice.which);
+            }
             return true;
         case SDL_TEXTINPUT:
             runtime.input().Text(e.text.text, false);

@@ -18,7 +18,8 @@ class Runtime;
 /// - positions become pixels of the logical screen, origin bottom-left, through the same
 ///   letterbox the picture is shown in; a press outside the picture is ignored, and a pointer
 ///   that is down follows the edge when it leaves it;
-/// - keys and text input pass through;
+/// - keys and text input pass through; game controller buttons and sticks become gamepad
+///   events (a controller plugged in is opened, so that SDL reports it);
 /// - losing focus (or going to the background) releases every pointer and pauses the
 ///   application; regaining it resumes; closing the window asks the runtime to quit.
 /// Tests feed it synthetic events.

@@ -15,6 +15,10 @@ WindowSubsystem::WindowSubsystem(Runtime& runtime, std::unique_ptr<Window> windo
     } else {
         Log::Error("cannot start SDL events: {}", SDL_GetError());
     }
+    // Controllers in a window only: a headless run takes no input from devices.
+    if (m_deliver && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+        m_ownsControllers = true;
+    }
     if (m_window) {
         m_translator.SetWindowSize(m_window->width(), m_window->height());
     }
@@ -22,6 +26,9 @@ WindowSubsystem::WindowSubsystem(Runtime& runtime, std::unique_ptr<Window> windo
 
 WindowSubsystem::~WindowSubsystem() {
     m_window.reset();
+    if (m_ownsControllers) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
     if (m_ownsEvents) {
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }

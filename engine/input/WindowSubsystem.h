@@ -32,6 +32,7 @@ private:
     std::unique_ptr<Window> m_window;
     bool m_deliver;
     bool m_ownsEvents = false;
+    bool m_ownsControllers = false;
     SdlEventTranslator m_translator;
 };
 

@@ -7,10 +7,16 @@ namespace Engine {
 
 void Button::OnPointerClick(PointerEventData& data) {
     (void)data;
-    if (isActiveAndEnabled() && IsInteractable()) {
-        onAnyClick().RaiseSafely("Button.onAnyClick");
-        m_onClick.RaiseSafely("Button.onClick");
+    Press();
+}
+
+bool Button::Press() {
+    if (!isActiveAndEnabled() || !IsInteractable()) {
+        return false;
     }
+    onAnyClick().RaiseSafely("Button.onAnyClick");
+    m_onClick.RaiseSafely("Button.onClick");
+    return true;
 }
 
 Button::ButtonClickedEvent& Button::onAnyClick() {

@@ -15,6 +15,9 @@ public:
     /// Raised for every click of any button, before its own `onClick` (e.g. a click sound).
     static ButtonClickedEvent& onAnyClick();
     void OnPointerClick(PointerEventData& data) override;
+    /// A click from a key or a gamepad: the same as a tap while the button is shown and
+    /// interactable; false (and nothing raised) otherwise.
+    bool Press();
 
     static void Register();
 

@@ -22,6 +22,7 @@
 #include "game/data/QuestManager.h"
 #include "game/data/UserDataManager.h"
 #include "game/gaming/GameController.h"
+#include "game/settings/PlayerSettings.h"
 #include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto {
@@ -106,6 +107,7 @@ Engine::Routine GameMain::Boot() {
     Engine::Log::Info("GameMain: time scale 1");
     InitSoundManager();
     InitPlayerData();
+    PlayerSettings::Load();
 
     if (Hooks()) {
         // The hooks are copied so that replacing them mid-boot cannot pull them away.

@@ -1,4 +1,5 @@
 #include "game/gaming/GameController.h"
+#include "game/settings/PlayerSettings.h"
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
@@ -300,10 +301,14 @@ void GameController::StartRun() {
 
 void GameController::OnTouchDrag(Vector2 pos, Vector2 delta) {
     (void)pos;
+    Steer(delta);
+}
+
+void GameController::Steer(Vector2 screenDelta) {
     if (mGameState != eGameState::Playing || Engine::Time::timeScale() <= 0.f) {
         return;
     }
-    RoleMove(delta * m_TouchDistanceScaler);
+    RoleMove(screenDelta * (m_TouchDistanceScaler * PlayerSettings::SteeringSensitivity()));
 }
 
 void GameController::SetRole(int32_t id) {

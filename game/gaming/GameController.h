@@ -240,6 +240,10 @@ public:
     void SetEndless(std::shared_ptr<IEndlessGate> gate);
     /// Starts the run as the first touch does: only in state `None`.
     void StartRun();
+    /// Steers the hero by a screen-space movement in pixels, as a drag does: only while
+    /// playing with the clock running, scaled by the scene's scaler and the player's
+    /// steering sensitivity, inside the region.
+    void Steer(Engine::Vector2 screenDelta);
     /// Recolours the two shared theme materials ("_Color" and "_EmissionColor"); a missing
     /// material keeps its colours. Lasts until the next call.
     static void SetTheme(const Engine::Color& color1, const Engine::Color& emission1,

@@ -4,8 +4,17 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/gaming/GameController.h"
+#include "game/sound/SoundManager.h"
 
 namespace Quorvel::Tobrivanto {
+
+void GamePausePopup::Awake() {
+    SoundManager::instance().PauseAll();
+}
+
+void GamePausePopup::OnDestroy() {
+    SoundManager::instance().ResumeAll();
+}
 
 void GamePausePopup::Start() {
     if (Engine::Button* home = ButtonHome.Get()) {

@@ -11,7 +11,8 @@ namespace Quorvel::Tobrivanto {
 
 /// The pause popup ("GamePausePopup"), opened by the main window with the time scale at 0
 /// (its close callback sets it back to 1): resume the run, or leave it for the menu through
-/// `GameController.StopAndClear` (no reward, no report). Lives from opening to closing.
+/// `GameController.StopAndClear` (no reward, no report). Every sound playing when it opens
+/// holds until it closes. Lives from opening to closing.
 class GamePausePopup final : public Engine::Behaviour {
 public:
     Engine::Ref<Engine::Button> ButtonHome;
@@ -25,7 +26,9 @@ public:
     static void Register();
 
 protected:
+    void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void Close();

@@ -1,7 +1,9 @@
 #include "game/ui/MainScreenComponents.h"
 
+#include "game/ui/GameInput.h"
 #include "game/ui/GamePausePopup.h"
 #include "game/ui/MainUIWindow.h"
+#include "game/ui/QuitPopup.h"
 #include "game/ui/SettingsPopup.h"
 #include "game/ui/UnlockPopup.h"
 
@@ -12,6 +14,8 @@ void RegisterMainScreenComponents() {
     SettingsPopup::Register();
     GamePausePopup::Register();
     UnlockPopup::Register();
+    QuitPopup::Register();
+    GameInput::Register();
 }
 
 }  // namespace Quorvel::Tobrivanto

@@ -16,6 +16,7 @@
 #include "game/data/QuestManager.h"
 #include "game/data/RedDotManager.h"
 #include "game/data/UserDataManager.h"
+#include "game/settings/PlayerSettings.h"
 #include "game/ui/MainUIWindow.h"
 
 namespace TestSupport {
@@ -35,6 +36,7 @@ void ForgetProcessState() {
     Quorvel::Tobrivanto::QuestManager::ResetInstance();
     RedDotManager::ResetInstance();
     Quorvel::Tobrivanto::MainUIWindow::ResetSelectedMode();
+    Quorvel::Tobrivanto::PlayerSettings::ResetForTests();
     Engine::PlayerPrefs::Shutdown();
 }
 }  // namespace

@@ -1,0 +1,172 @@
+#include "game/settings/PlayerSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace Quorvel::Tobrivanto {
+
+namespace {
+
+struct State {
+    bool loaded = false;
+    float steering = 1.f;
+    std::optional<GraphicsQuality> picked;
+    GraphicsQuality measured = GraphicsQuality::High;
+    bool colorBlind = false;
+    bool reducedMotion = false;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+float ClampSteering(float f) {
+    if (!std::isfinite(f)) {
+        return 1.f;
+    }
+    return std::clamp(f, PlayerSettings::kMinSteering, PlayerSettings::kMaxSteering);
+}
+
+// Read once the store is open; before that the defaults hold and nothing is written.
+State& Read() {
+    State& s = S();
+    if (!s.loaded && Engine::PlayerPrefs::IsOpen()) {
+        s.loaded = true;
+        s.steering =
+            ClampSteering(Engine::PlayerPrefs::GetFloat(PlayerSettings::KEY_STEERING, 1.f));
+        const int32_t q = Engine::PlayerPrefs::GetInt(PlayerSettings::KEY_QUALITY, -1);
+        s.picked = q >= 0 && q <= 2 ? std::optional(GraphicsQuality(q)) : std::nullopt;
+        s.colorBlind = Engine::PlayerPrefs::GetInt(PlayerSettings::KEY_COLOR_BLIND, 0) != 0;
+        s.reducedMotion = Engine::PlayerPrefs::GetInt(PlayerSettings::KEY_REDUCED_MOTION, 0) != 0;
+    }
+    return s;
+}
+
+// A change opens the store first, so that the saved values it leaves are read before it.
+State& ReadForWrite() {
+    Engine::PlayerPrefs::Store();
+    return Read();
+}
+
+void SaveInt(const char* key, int32_t value) {
+    Engine::PlayerPrefs::SetInt(key, value);
+    Engine::PlayerPrefs::Save();
+}
+
+}  // namespace
+
+float PlayerSettings::SteeringSensitivity() {
+    return Read().steering;
+}
+
+void PlayerSettings::SetSteeringSensitivity(float factor) {
+    State& s = ReadForWrite();
+    factor = ClampSteering(factor);
+    if (factor == s.steering) {
+        return;
+    }
+    s.steering = factor;
+    Engine::PlayerPrefs::SetFloat(KEY_STEERING, factor);
+    Engine::PlayerPrefs::Save();
+    onChanged().RaiseSafely("PlayerSettings.onChanged");
+}
+
+GraphicsQuality PlayerSettings::Quality() {
+    const State& s = Read();
+    return s.picked.value_or(s.measured);
+}
+
+bool PlayerSettings::QualityPicked() {
+    return Read().picked.has_value();
+}
+
+void PlayerSettings::SetQuality(GraphicsQuality quality) {
+    State& s = ReadForWrite();
+    const GraphicsQuality before = Quality();
+    s.picked = quality;
+    SaveInt(KEY_QUALITY, int32_t(quality));
+    if (before != quality) {
+        onChanged().RaiseSafely("PlayerSettings.onChanged");
+    }
+}
+
+GraphicsQuality PlayerSettings::QualityForFrameTime(double meanFrameMs) {
+    if (meanFrameMs > 28.0) {
+        return GraphicsQuality::Low;
+    }
+    if (meanFrameMs > 18.0) {
+        return GraphicsQuality::Medium;
+    }
+    return GraphicsQuality::High;
+}
+
+void PlayerSettings::SetMeasuredQuality(GraphicsQuality quality) {
+    State& s = Read();
+    const GraphicsQuality before = Quality();
+    s.measured = quality;
+    if (Quality() != before) {
+        onChanged().RaiseSafely("PlayerSettings.onChanged");
+    }
+}
+
+bool PlayerSettings::ColorBlind() {
+    return Read().colorBlind;
+}
+
+void PlayerSettings::SetColorBlind(bool on) {
+    State& s = ReadForWrite();
+    if (s.colorBlind == on) {
+        return;
+    }
+    s.colorBlind = on;
+    SaveInt(KEY_COLOR_BLIND, on ? 1 : 0);
+    onChanged().RaiseSafely("PlayerSettings.onChanged");
+}
+
+bool PlayerSettings::ReducedMotion() {
+    return Read().reducedMotion;
+}
+
+void PlayerSettings::SetReducedMotion(bool on) {
+    State& s = ReadForWrite();
+    if (s.reducedMotion == on) {
+        return;
+    }
+    s.reducedMotion = on;
+    SaveInt(KEY_REDUCED_MOTION, on ? 1 : 0);
+    onChanged().RaiseSafely("PlayerSettings.onChanged");
+}
+
+void PlayerSettings::Load() {
+    Engine::PlayerPrefs::Store();
+    S().loaded = false;
+    Read();
+    onChanged().RaiseSafely("PlayerSettings.onChanged");
+}
+
+Engine::Event<>& PlayerSettings::onChanged() {
+    // Never destroyed: listeners in other statics may still leave it at exit.
+    static auto* event = new Engine::Event<>();
+    return *event;
+}
+
+const char* PlayerSettings::QualityName(GraphicsQuality quality) {
+    switch (quality) {
+        case GraphicsQuality::Low:
+            return "Low";
+        case GraphicsQuality::Medium:
+            return "Medium";
+        default:
+            return "High";
+    }
+}
+
+void PlayerSettings::ResetForTests() {
+    S() = State{};
+}
+
+}  // namespace Quorvel::Tobrivanto
