@@ -1,6 +1,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 
 #include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefsLock.h"
 
 namespace Engine {
 
@@ -9,12 +11,34 @@ std::unique_ptr<PrefsStore>& Current() {
     static std::unique_ptr<PrefsStore> store;
     return store;
 }
+// Held while the data folder's store is open: for the whole session in the game.
+PrefsLock& Lock() {
+    static PrefsLock lock;
+    return lock;
+}
 }  // namespace
 
 PrefsStore& PlayerPrefs::Store() {
     auto& store = Current();
     if (!store) {
-        store = PrefsStore::Open(FileSystem::DataPath(PrefsStore::kFileName));
+        const std::string path = FileSystem::DataPath(PrefsStore::kFileName);
+        const std::string lockPath = path + kLockSuffix;
+        switch (Lock().Acquire(lockPath)) {
+            case PrefsLock::Result::HeldByOther:
+                Log::Error(
+                    "Another copy of the game (process {}) is using the saved data in '{}': this "
+                    "copy keeps its progress in memory only and never writes to it",
+                    PrefsLock::HolderPid(lockPath), FileSystem::DataDir());
+                store = PrefsStore::InMemory(PrefsStatus::InUseElsewhere);
+                return *store;
+            case PrefsLock::Result::Unavailable:
+                Log::Warning("Cannot lock '{}'; a second copy of the game would not be noticed",
+                             lockPath);
+                break;
+            case PrefsLock::Result::Held:
+                break;
+        }
+        store = PrefsStore::Open(path);
     }
     return *store;
 }
@@ -26,6 +50,7 @@ bool PlayerPrefs::IsOpen() {
 std::unique_ptr<PrefsStore> PlayerPrefs::Install(std::unique_ptr<PrefsStore> store) {
     auto previous = std::move(Current());
     Current() = std::move(store);
+    Lock().Release();
     return previous;
 }
 
@@ -34,6 +59,7 @@ void PlayerPrefs::Shutdown() {
         store->Save();
         store.reset();
     }
+    Lock().Release();
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {

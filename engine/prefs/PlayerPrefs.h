@@ -10,9 +10,14 @@ namespace Engine {
 /// The game's preferences: one process-wide `PrefsStore`, opened on first use from
 /// "prefs.sqlite" in the data folder (`FileSystem::DataDir()`). Reads see pending writes;
 /// `Save` makes every earlier write durable; `Shutdown` (called when the application quits)
-/// saves and closes. Main thread only.
+/// saves and closes. While the store is open this process holds the data folder's lock
+/// ("prefs.sqlite.lock"); when another process holds it, the store runs in memory
+/// (`PrefsStatus::InUseElsewhere`) and writes nothing. Main thread only.
 class PlayerPrefs {
 public:
+    /// Appended to the database's path to name the lock file.
+    static constexpr const char* kLockSuffix = ".lock";
+
     static int GetInt(const std::string& key, int defaultValue = 0);
     static void SetInt(const std::string& key, int value);
     static float GetFloat(const std::string& key, float defaultValue = 0.f);
@@ -29,10 +34,11 @@ public:
     /// True when a store is open (nothing opens one but a use of the preferences).
     static bool IsOpen();
     /// Puts `store` in place of the current one without saving it (tools and tests); returns
-    /// the previous store, which the caller then owns. Null closes without saving.
+    /// the previous store, which the caller then owns. Null closes without saving. The data
+    /// folder's lock is released (it belongs to the store opened from the folder).
     static std::unique_ptr<PrefsStore> Install(std::unique_ptr<PrefsStore> store);
-    /// Saves pending writes and closes the store; the next use opens the data folder's
-    /// database again. Does nothing when no store is open.
+    /// Saves pending writes, closes the store and releases the lock; the next use opens the
+    /// data folder's database again. Does nothing when no store is open.
     static void Shutdown();
 };
 

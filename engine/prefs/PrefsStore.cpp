@@ -1,8 +1,17 @@
 #include "engine/prefs/PrefsStore.h"
 
-#include <cmath>
-#include <limits>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <thread>
+
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
@@ -25,6 +34,10 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 
+// How long one open attempt, and a Save, wait for a lock another program holds.
+constexpr int kOpenBusyMillis = 750;
+constexpr int kSaveBusyMillis = 2000;
+
 constexpr const char* kOpenFailure = "Cannot open the preferences database";
 constexpr const char* kSaveFailure = "Cannot save the preferences to";
 
@@ -44,21 +57,45 @@ const char* KindName(size_t variantIndex) {
 std::unique_ptr<PrefsStore> PrefsStore::Open(const std::string& path) {
     std::unique_ptr<PrefsStore> store(new PrefsStore());
     store->m_path = path;
-    if (!store->OpenDatabase()) {
+    for (int attempt = 1;; ++attempt) {
+        OpenResult result = store->OpenDatabase();
+        if (result == OpenResult::Ok) {
+            return store;
+        }
         // Whatever was read before the failure is dropped: a half-read store would save a
         // mix of old and new values over a file we could not read in full.
         store->CloseDatabase();
         store->m_values.clear();
-        Log::Error(
-            "The preferences are kept in memory only: nothing will be saved, and '{}' is left "
-            "as it is",
-            path);
+        store->m_pending.clear();
+        if (result == OpenResult::Damaged && store->MoveAside()) {
+            result = store->OpenDatabase();
+            if (result == OpenResult::Ok) {
+                return store;
+            }
+            store->CloseDatabase();
+            store->m_values.clear();
+            store->m_pending.clear();
+        }
+        // A lock held by another program or a full disk may pass: such a file is not damaged,
+        // so it is tried again and never moved.
+        if (result == OpenResult::Busy && attempt < kOpenAttempts) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt));
+            continue;
+        }
+        break;
     }
+    store->m_status = PrefsStatus::Unusable;
+    Log::Error(
+        "The preferences are kept in memory only: nothing will be saved, and '{}' is left "
+        "as it is",
+        path);
     return store;
 }
 
-std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
-    return std::unique_ptr<PrefsStore>(new PrefsStore());
+std::unique_ptr<PrefsStore> PrefsStore::InMemory(PrefsStatus status) {
+    std::unique_ptr<PrefsStore> store(new PrefsStore());
+    store->m_status = status == PrefsStatus::Saving ? PrefsStatus::Unusable : status;
+    return store;
 }
 
 PrefsStore::~PrefsStore() {
@@ -69,10 +106,29 @@ std::string PrefsStore::DatabaseError() const {
     return m_db != nullptr ? sqlite3_errmsg(m_db) : "out of memory";
 }
 
+PrefsStore::OpenResult PrefsStore::Classify(int rc) const {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+            return OpenResult::Damaged;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_PROTOCOL:
+            return OpenResult::Busy;
+        default:
+            return OpenResult::Unusable;
+    }
+}
+
 bool PrefsStore::Exec(const char* sql, const char* failure) {
     char* message = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
+        m_lastError = rc;
         Log::Error("{} '{}': {} (at \"{}\")", failure, m_path,
                    message != nullptr ? message : sqlite3_errstr(rc), sql);
         sqlite3_free(message);
@@ -82,43 +138,157 @@ bool PrefsStore::Exec(const char* sql, const char* failure) {
 }
 
 bool PrefsStore::Prepare(const char* sql, sqlite3_stmt** statement) {
-    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) !=
-        SQLITE_OK) {
+    const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = rc;
         Log::Error("{} '{}': {}", kOpenFailure, m_path, DatabaseError());
         return false;
     }
     return true;
 }
 
-bool PrefsStore::OpenDatabase() {
+PrefsStore::OpenResult PrefsStore::OpenDatabase() {
+    struct stat info {};
+    if (lstat(m_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        Log::Error("{} '{}': a folder is in its place", kOpenFailure, m_path);
+        return OpenResult::Damaged;
+    }
     const int rc =
         sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Log::Error("{} '{}': {}", kOpenFailure, m_path,
                    m_db != nullptr ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
-        return false;
+        return Classify(rc);
     }
     sqlite3_extended_result_codes(m_db, 1);
-    // Another copy of the game holding the file gets a moment before we give up.
-    sqlite3_busy_timeout(m_db, 2000);
+    // Another program holding the file gets a moment before this attempt gives up.
+    sqlite3_busy_timeout(m_db, kOpenBusyMillis);
     if (sqlite3_db_readonly(m_db, "main") == 1) {
         Log::Error("{} '{}': the file is read-only", kOpenFailure, m_path);
-        return false;
+        return OpenResult::Unusable;
     }
-    // Reading the schema first makes a file that is not a database fail here, before
-    // anything below could write to it.
+    // Reading the schema and checking every page first makes a damaged or foreign file fail
+    // here, before anything below could write to it.
     if (!Exec("SELECT count(*) FROM sqlite_schema", kOpenFailure)) {
-        return false;
+        return Classify(m_lastError);
+    }
+    if (const OpenResult schema = CheckSchema(); schema != OpenResult::Ok) {
+        return schema;
     }
     // WAL with synchronous=FULL: a commit appends to the log and syncs it once, so a
     // transaction is durable when COMMIT returns, and a crash at any moment leaves either the
     // whole transaction or none of it. NORMAL would be cheaper but may lose the last commits
     // on power loss, which breaks the promise of `Save`.
     if (!Exec("PRAGMA journal_mode = WAL", kOpenFailure) ||
-        !Exec("PRAGMA synchronous = FULL", kOpenFailure) || !Exec(kCreateTable, kOpenFailure) ||
-        !LoadRows() || !Prepare(kUpsert, &m_upsert)) {
+        !Exec("PRAGMA synchronous = FULL", kOpenFailure) || !Exec(kCreateTable, kOpenFailure)) {
+        return Classify(m_lastError);
+    }
+    if (const OpenResult rows = LoadRows(); rows != OpenResult::Ok) {
+        return rows;
+    }
+    if (!Prepare(kUpsert, &m_upsert)) {
+        return Classify(m_lastError);
+    }
+    sqlite3_busy_timeout(m_db, kSaveBusyMillis);
+    return OpenResult::Ok;
+}
+
+namespace {
+// The rows of a query, each as the text of its first `columns` columns; the SQLite result
+// (SQLITE_DONE when every row was read).
+int QueryTexts(sqlite3* db, const char* sql, int columns,
+               std::vector<std::vector<std::string>>& rows) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        return rc;
+    }
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int c = 0; c < columns; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            row.emplace_back(text != nullptr ? text : "");
+        }
+    }
+    sqlite3_finalize(statement);
+    return rc;
+}
+}  // namespace
+
+PrefsStore::OpenResult PrefsStore::CheckSchema() {
+    std::vector<std::vector<std::string>> objects;
+    int rc = QueryTexts(m_db, "SELECT type, name FROM sqlite_schema", 2, objects);
+    if (rc != SQLITE_DONE) {
+        Log::Error("{} '{}': {}", kOpenFailure, m_path, sqlite3_errstr(rc));
+        return Classify(rc);
+    }
+    bool ours = false;
+    for (const auto& object : objects) {
+        ours = ours || (object[0] == "table" && object[1] == "prefs");
+    }
+    if (!ours) {
+        // An empty file is a new database; anything else without our table is another
+        // program's, and it is not written into.
+        if (!objects.empty()) {
+            Log::Error("{} '{}': it holds another program's database (no table 'prefs')",
+                       kOpenFailure, m_path);
+            return OpenResult::Damaged;
+        }
+        return OpenResult::Ok;
+    }
+    std::vector<std::vector<std::string>> columns;
+    rc = QueryTexts(m_db, "SELECT name FROM pragma_table_info('prefs')", 1, columns);
+    if (rc != SQLITE_DONE) {
+        Log::Error("{} '{}': {}", kOpenFailure, m_path, sqlite3_errstr(rc));
+        return Classify(rc);
+    }
+    if (columns != std::vector<std::vector<std::string>>{{"key"}, {"kind"}, {"value"}}) {
+        Log::Error("{} '{}': its table 'prefs' does not have the columns key, kind, value",
+                   kOpenFailure, m_path);
+        return OpenResult::Damaged;
+    }
+    // Every page, not only the ones the rows live on: a damaged page elsewhere would fail a
+    // later Save.
+    std::vector<std::vector<std::string>> check;
+    rc = QueryTexts(m_db, "PRAGMA quick_check", 1, check);
+    if (rc != SQLITE_DONE) {
+        Log::Error("{} '{}': {}", kOpenFailure, m_path, sqlite3_errstr(rc));
+        return Classify(rc);
+    }
+    if (check != std::vector<std::vector<std::string>>{{"ok"}}) {
+        Log::Error("{} '{}': the file is damaged ({}{})", kOpenFailure, m_path,
+                   check.empty() ? "" : check[0][0], check.size() > 1 ? ", ..." : "");
+        return OpenResult::Damaged;
+    }
+    return OpenResult::Ok;
+}
+
+bool PrefsStore::MoveAside() {
+    std::string backup = m_path + kCorruptSuffix;
+    struct stat info {};
+    for (int n = 2; lstat(backup.c_str(), &info) == 0; ++n) {
+        backup = m_path + kCorruptSuffix + "." + std::to_string(n);
+    }
+    if (std::rename(m_path.c_str(), backup.c_str()) != 0) {
+        Log::Error("The damaged preferences database '{}' cannot be moved aside: {}", m_path,
+                   std::strerror(errno));
         return false;
     }
+    // The log files belong to the damaged file: left here, SQLite would read them into the new
+    // one. They go with it; the shared-memory index is rebuilt from the log, so it can go.
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const std::string from = m_path + suffix;
+        if (lstat(from.c_str(), &info) == 0 &&
+            std::rename(from.c_str(), (backup + suffix).c_str()) != 0) {
+            std::remove(from.c_str());
+        }
+    }
+    std::remove((m_path + "-shm").c_str());
+    m_movedAsideTo = backup;
+    Log::Error(
+        "The preferences database '{}' is damaged: it is kept as '{}', and a new one starts "
+        "in its place",
+        m_path, backup);
     return true;
 }
 
@@ -131,14 +301,18 @@ void PrefsStore::CloseDatabase() {
     }
 }
 
-bool PrefsStore::LoadRows() {
+PrefsStore::OpenResult PrefsStore::LoadRows() {
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(m_db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr) !=
-        SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(m_db, "SELECT key, kind, value FROM prefs", -1, &select, nullptr);
+    if (rc != SQLITE_OK) {
         Log::Error("{} '{}': {}", kOpenFailure, m_path, DatabaseError());
-        return false;
+        return Classify(rc);
     }
-    int rc;
+    struct Unreadable {
+        std::string key, kind, value;
+        const char* what;
+    };
+    std::vector<Unreadable> unreadable;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         std::string key(keyText != nullptr ? keyText : "", size_t(sqlite3_column_bytes(select, 0)));
@@ -161,19 +335,65 @@ bool PrefsStore::LoadRows() {
                 std::string(text != nullptr ? text : "", size_t(sqlite3_column_bytes(select, 2)))};
             continue;
         }
-        // A row edited by hand into something we cannot read is skipped, not fatal; it stays
-        // in the file until the key is written again.
-        Log::Warning(
-            "Preferences database '{}': key '{}' holds a value that is not a valid "
-            "'{}'; it reads as absent",
-            m_path, key, kind);
+        // A row edited into something we cannot read reads as absent; its value is kept
+        // under a backup key before the owner writes the key anew.
+        Unreadable row{std::move(key), kind, {}, "nothing"};
+        switch (type) {
+            case SQLITE_INTEGER:
+                row.value = std::to_string(sqlite3_column_int64(select, 2));
+                row.what = kind == "int" ? "an integer past the 32-bit range" : "an integer";
+                break;
+            case SQLITE_FLOAT:
+                row.value = fmt::format("{}", sqlite3_column_double(select, 2));
+                row.what = "a real number";
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(select, 2));
+                row.value.assign(bytes != nullptr ? bytes : "",
+                                 size_t(sqlite3_column_bytes(select, 2)));
+                row.what = type == SQLITE_TEXT ? "text" : "a blob";
+                break;
+            }
+            default:
+                break;
+        }
+        unreadable.push_back(std::move(row));
     }
     sqlite3_finalize(select);
     if (rc != SQLITE_DONE) {
         Log::Error("{} '{}': {}", kOpenFailure, m_path, DatabaseError());
-        return false;
+        return Classify(rc);
     }
-    return true;
+    // After every readable row, so that a backup slot already taken is seen as taken.
+    for (Unreadable& row : unreadable) {
+        KeepUnreadableRow(row.key, row.kind, std::move(row.value), row.what);
+    }
+    return OpenResult::Ok;
+}
+
+void PrefsStore::KeepUnreadableRow(const std::string& key, const std::string& kind,
+                                   std::string value, const char* what) {
+    std::string backup = key + kCorruptSuffix;
+    for (int n = 2;; ++n) {
+        const auto it = m_values.find(backup);
+        if (it == m_values.end()) {
+            break;
+        }
+        const auto* kept = std::get_if<std::string>(&it->second.value);
+        if (kept != nullptr && (kept->empty() || *kept == value)) {
+            break;
+        }
+        backup = key + kCorruptSuffix + "." + std::to_string(n);
+    }
+    Log::Warning(
+        "Preferences database '{}': key '{}' holds {}, not a valid '{}'; it reads as absent "
+        "and its value is kept under '{}'",
+        m_path, key, what, kind, backup);
+    const auto it = m_values.find(backup);
+    if (it == m_values.end() || *std::get_if<std::string>(&it->second.value) != value) {
+        Set(backup, std::move(value));
+    }
 }
 
 int PrefsStore::GetInt(const std::string& key, int defaultValue) const {

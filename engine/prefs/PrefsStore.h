@@ -16,22 +16,40 @@ namespace Engine {
 /// The kind a preferences key holds; a key holds one value of one kind at a time.
 enum class PrefKind { Int, Float, String };
 
+/// Whether a store writes to its file, and if not, why.
+enum class PrefsStatus {
+    Saving,          // writes to its database file
+    Unusable,        // the file cannot be used (no permission, locked, full disk): in memory
+    InUseElsewhere,  // another copy of the game holds the data folder: in memory
+};
+
 /// A key-value store of ints, floats and strings in one SQLite database (one row per key
 /// with its kind). Every value lives in memory from the moment the store opens; writes stay
-/// in memory until `Save` commits all of them in one durable transaction. A database that
-/// cannot be opened or read leaves the store in memory only: the file is never written.
+/// in memory until `Save` commits all of them in one durable transaction. A damaged file
+/// (not a database, a damaged page or header, another program's database, a folder in its
+/// place) is moved aside, kept as "<file>.corrupt" (then ".corrupt.2", ...), and a new
+/// database starts in its place. A file that cannot be used now (no permission, locked past
+/// the retries, a full disk) leaves the store in memory only: that file is never written.
 /// Main thread only.
 class PrefsStore {
 public:
     /// The database file's name inside the data folder.
     static constexpr const char* kFileName = "prefs.sqlite";
 
-    /// Opens or creates the database at `path` and reads every row. Never fails: when the
-    /// file cannot be opened, is not a database or cannot be read, the error names the path
-    /// in the log and the store runs in memory (`persistent()` is false).
+    /// Appended to the file's name (and, with ".2", ".3", ..., after it) to name a damaged
+    /// database moved aside; a row whose value cannot be read is kept likewise under its key.
+    static constexpr const char* kCorruptSuffix = ".corrupt";
+    /// How often an open that failed for a passing reason (the file locked by another
+    /// program, a full disk) is tried before the store gives up and runs in memory.
+    static constexpr int kOpenAttempts = 3;
+
+    /// Opens or creates the database at `path` and reads every row. Never fails: a damaged
+    /// file is moved aside (`movedAsideTo()`) and a new one started; when the file cannot be
+    /// used, the error names the path in the log and the store runs in memory
+    /// (`persistent()` is false, `status()` Unusable).
     static std::unique_ptr<PrefsStore> Open(const std::string& path);
-    /// A store that keeps everything in memory and never writes.
-    static std::unique_ptr<PrefsStore> InMemory();
+    /// A store that keeps everything in memory and never writes; `status` says why.
+    static std::unique_ptr<PrefsStore> InMemory(PrefsStatus status = PrefsStatus::Unusable);
 
     /// Closes the database. Pending writes that were not saved are dropped: call `Save` first.
     ~PrefsStore();
@@ -63,6 +81,9 @@ public:
 
     /// True when the store writes to a database file.
     bool persistent() const { return m_db != nullptr; }
+    PrefsStatus status() const { return m_db != nullptr ? PrefsStatus::Saving : m_status; }
+    /// Where the damaged file found at open was moved to; empty when there was none.
+    const std::string& movedAsideTo() const { return m_movedAsideTo; }
     /// The database path this store was opened with (empty for `InMemory`).
     const std::string& path() const { return m_path; }
     /// The number of keys written since the last successful `Save`.
@@ -77,16 +98,24 @@ private:
         bool pending = false;
     };
 
+    // What an open that failed means for the file.
+    enum class OpenResult { Ok, Damaged, Unusable, Busy };
+
     PrefsStore() = default;
-    bool OpenDatabase();
+    OpenResult OpenDatabase();
+    OpenResult CheckSchema();
     void CloseDatabase();
-    bool LoadRows();
+    bool MoveAside();
+    OpenResult LoadRows();
+    void KeepUnreadableRow(const std::string& key, const std::string& kind, std::string value,
+                           const char* what);
     bool Exec(const char* sql, const char* failure);
     void Rollback();
     bool Prepare(const char* sql, sqlite3_stmt** statement);
     bool WriteEntry(const std::string& key, const Value& value);
     void Set(const std::string& key, Value value);
     std::string DatabaseError() const;
+    OpenResult Classify(int rc) const;
 
     std::string m_path;
     sqlite3* m_db = nullptr;
@@ -94,6 +123,9 @@ private:
     std::unordered_map<std::string, Entry> m_values;
     std::vector<std::string> m_pending;  // keys with `pending` set, in first-write order
     bool m_warnedInMemorySave = false;
+    int m_lastError = 0;  // the SQLite result of the last failed call, extended
+    PrefsStatus m_status = PrefsStatus::Unusable;
+    std::string m_movedAsideTo;
 };
 
 }  // namespace Engine

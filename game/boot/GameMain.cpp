@@ -135,10 +135,21 @@ Engine::Routine GameMain::Boot() {
     if (Hooks()) {
         Hooks()->showWindow("MainUIWindow");
         Engine::Log::Info("GameMain: UIManager.ShowWindow MainUIWindow");
-        if (!Engine::PlayerPrefs::Store().persistent()) {
-            if (Common::UIManager* ui = Common::UIManager::instance()) {
-                ui->ShowToast(kUnsavedProgressToast, kUnsavedProgressToastSeconds);
-            }
+        const Engine::PrefsStore& store = Engine::PlayerPrefs::Store();
+        const char* toast = nullptr;
+        switch (store.status()) {
+            case Engine::PrefsStatus::Unusable:
+                toast = kUnsavedProgressToast;
+                break;
+            case Engine::PrefsStatus::InUseElsewhere:
+                toast = kOtherCopyToast;
+                break;
+            case Engine::PrefsStatus::Saving:
+                toast = store.movedAsideTo().empty() ? nullptr : kDamagedSaveToast;
+                break;
+        }
+        if (Common::UIManager* ui = Common::UIManager::instance(); ui != nullptr && toast) {
+            ui->ShowToast(toast, kUnsavedProgressToastSeconds);
         }
     }
     const int32_t heroId = SavedHeroId();

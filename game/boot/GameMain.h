@@ -31,6 +31,14 @@ public:
     /// Shown once the home screen is up when the saved data could not be opened: the
     /// session's progress lives in memory only and the player should know before playing.
     static constexpr const char* kUnsavedProgressToast = "Progress cannot be saved on this device";
+    /// The same when another copy of the game holds the saved data: this one must not write
+    /// over that one's progress.
+    static constexpr const char* kOtherCopyToast =
+        "The game is already running: progress here is not saved";
+    /// Shown when the saved data was damaged and a new save was started (the damaged file is
+    /// kept beside it).
+    static constexpr const char* kDamagedSaveToast =
+        "Saved progress was damaged: a new save was started";
     static constexpr float kUnsavedProgressToastSeconds = 4.f;
 
     /// How the boot reaches the UI manager. The UI layer installs these; without them the

@@ -1,10 +1,16 @@
 // `tobrivanto --headless --seconds 5` boots in order: the test reads the game's own log file.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "engine/platform/DeviceId.h"
+#include "engine/prefs/PrefsStore.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/TempAssets.h"
 
@@ -88,6 +94,63 @@ TEST(BootExecutableTest, ABrokenTableStopsTheGameWithAnErrorNamingIt) {
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("GameMain: time scale 1"), std::string::npos) << output;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Two copies of the game on one data folder: the second is told and saves nothing, so the
+// first one's progress is never written over; once the first has crashed (killed), its lock
+// is gone and the next copy saves again.
+TEST(BootExecutableTest, ASecondCopyOnTheSameDataFolderSavesNothingUntilTheFirstEnds) {
+    TestSupport::TempDataDir data;
+    const std::string db = data.dir() + "/prefs.sqlite";
+    {
+        auto store = Engine::PrefsStore::Open(db);
+        store->SetInt("current_gate", 1);
+        ASSERT_TRUE(store->Save());
+    }
+    // The first copy idles on the home screen until it is killed.
+    const std::string logFile = data.dir() + "/first.out";
+    const pid_t first = fork();
+    if (first == 0) {
+        const int out = open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        execl(TOBRIVANTO_EXE, TOBRIVANTO_EXE, "--headless", "--frames", "1000000000", "--data-dir",
+              data.dir().c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ASSERT_GT(first, 0);
+    for (int i = 0; i < 600 && ReadFile(logFile).find("GameMain: boot done") == std::string::npos;
+         ++i) {
+        usleep(50000);
+    }
+    ASSERT_NE(ReadFile(logFile).find("GameMain: boot done"), std::string::npos);
+
+    // The second wins gate 1, which would move the saved gate on to 2.
+    const std::string play = "--headless --autoplay --gate 1 --seconds 30 --data-dir " +
+                             data.dir() + " --report " + data.dir() + "/second.json";
+    std::string output;
+    EXPECT_EQ(RunGame(play, output), 0) << output;
+    EXPECT_NE(output.find("Another copy of the game (process " + std::to_string(first) + ")"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(ReadFile(data.dir() + "/second.json").find("\"wins\": 1"), std::string::npos);
+
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    EXPECT_EQ(Engine::PrefsStore::Open(db)->GetInt("current_gate"), 1)
+        << "the second copy wrote over the first one's progress";
+
+    output.clear();
+    EXPECT_EQ(RunGame(play, output), 0) << output;
+    EXPECT_EQ(output.find("Another copy"), std::string::npos) << output;
+    EXPECT_EQ(Engine::PrefsStore::Open(db)->GetInt("current_gate"), 2);
 }
 
 }  // namespace

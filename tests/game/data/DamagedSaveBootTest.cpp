@@ -1,6 +1,11 @@
 // The real game booted headless over a data folder whose saved records are damaged, one key
 // at a time: it boots to the end, names the key in the log, keeps the text, and starts only
 // that key anew.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -10,6 +15,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/PrefsLock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/boot/GameMain.h"
 #include "game/data/DailyLimits.h"
@@ -95,27 +101,67 @@ std::string ToastText() {
     return toast != nullptr && toast->m_Content ? toast->m_Content->text() : "";
 }
 
-// A database file that cannot be used is left alone and the session runs in memory: the
-// player is told at once that this session's progress will not be kept.
-TEST_F(DamagedSaveBootTest, AnUnusableDatabaseIsLeftAloneAndThePlayerIsToldNothingWillBeSaved) {
-    for (const bool damaged : {true, false}) {
+// What the player is told at once about the saved data, one case per kind of trouble: a
+// damaged file is moved aside and a new save starts (and saves); a file that cannot be used,
+// or one another copy of the game holds, runs the session in memory and writes nothing.
+TEST_F(DamagedSaveBootTest, ThePlayerIsToldWhenSavedDataWasDamagedOrCannotBeSaved) {
+    enum class Trouble { None, Damaged, Unusable, OtherCopy };
+    const std::pair<Trouble, const char*> cases[] = {
+        {Trouble::None, ""},
+        {Trouble::Damaged, GameMain::kDamagedSaveToast},
+        {Trouble::Unusable, GameMain::kUnsavedProgressToast},
+        {Trouble::OtherCopy, GameMain::kOtherCopyToast},
+    };
+    for (const auto& [trouble, toast] : cases) {
         BootTests::ResetGameState();
         TestSupport::GameHarness game({.boot = false});
-        const std::string path = Engine::FileSystem::DataPath(Engine::PrefsStore::kFileName);
-        const std::string junk = "not a database, and it must stay as it is";
-        if (damaged) {
+        const std::string label = toast;
+        const std::string junk = "not a database, and it must be kept as it is";
+        std::string path = Engine::FileSystem::DataPath(Engine::PrefsStore::kFileName);
+        pid_t holder = -1;
+        if (trouble == Trouble::Damaged) {
             std::ofstream(path, std::ios::binary) << junk;
+        } else if (trouble == Trouble::Unusable) {
+            // A data folder that cannot hold the file.
+            std::ofstream(game.dataDir() + "/plain-file") << "x";
+            Engine::FileSystem::SetDataDir(game.dataDir() + "/plain-file/data");
+            path = Engine::FileSystem::DataPath(Engine::PrefsStore::kFileName);
+        } else if (trouble == Trouble::OtherCopy) {
+            int ready[2];
+            ASSERT_EQ(pipe(ready), 0);
+            holder = fork();
+            if (holder == 0) {
+                Engine::PrefsLock lock;
+                lock.Acquire(path + Engine::PlayerPrefs::kLockSuffix);
+                [[maybe_unused]] ssize_t n = write(ready[1], "y", 1);
+                pause();
+                std::_Exit(0);
+            }
+            char c = 0;
+            ASSERT_EQ(read(ready[0], &c, 1), 1);
+            close(ready[0]);
+            close(ready[1]);
         }
-        ASSERT_TRUE(game.Boot());
+        ASSERT_TRUE(game.Boot()) << label;
         game.Seconds(1.0);
-        EXPECT_EQ(ToastText(), damaged ? GameMain::kUnsavedProgressToast : "") << damaged;
+        EXPECT_EQ(ToastText(), toast) << label;
         game.Seconds(4.0);
-        EXPECT_TRUE(Log::CapturedContains("GameMain: boot done")) << damaged;
+        EXPECT_TRUE(Log::CapturedContains("GameMain: boot done")) << label;
         EXPECT_EQ(ToastText(), "") << "the toast goes after its time";
-        if (damaged) {
-            std::ifstream in(path, std::ios::binary);
+        const bool saving = trouble == Trouble::None || trouble == Trouble::Damaged;
+        EXPECT_EQ(Engine::PlayerPrefs::Store().persistent(), saving) << label;
+        EXPECT_EQ(std::filesystem::exists(path), saving) << label;
+        if (trouble == Trouble::Damaged) {
+            std::ifstream in(path + ".corrupt", std::ios::binary);
             const std::string kept((std::istreambuf_iterator<char>(in)), {});
             EXPECT_EQ(kept, junk);
+            Engine::PlayerPrefs::Shutdown();
+            // The boot's own saves went into the new file.
+            EXPECT_TRUE(Engine::PrefsStore::Open(path)->HasKey(UserDataManager::MiscDataKey));
+        }
+        if (holder > 0) {
+            kill(holder, SIGKILL);
+            waitpid(holder, nullptr, 0);
         }
     }
 }
