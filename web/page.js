@@ -10,7 +10,6 @@
   const loadingFill = document.getElementById('loading-fill');
   const loadingText = document.getElementById('loading-text');
   const fault = document.getElementById('fault');
-  const started = performance.now();
 
   function fit() {
     const style = getComputedStyle(stage);
@@ -80,20 +79,27 @@
   }
 
   // The loading screen stays until the game has drawn its first frame, so the player never
-  // looks at an empty canvas.
-  function waitForFirstFrame() {
-    const status = typeof Module._tobrivanto_status === 'function' ? statusOf() : { frames: 1 };
-    if (status && status.frames > 0) {
-      progress(1, '');
-      loading.hidden = true;
-      performance.mark('tobrivanto-first-frame');
-      window.tobrivantoPage.firstFrameMs = performance.now() - started;
+  // looks at an empty canvas. The times (from the start of the page's navigation) are kept
+  // for the measurements.
+  function watchStart() {
+    const ready = typeof Module._tobrivanto_status === 'function';
+    const status = ready ? statusOf() : null;
+    const page = window.tobrivantoPage;
+    if (!ready || (status && status.frames > 0)) {
+      if (page.firstFrameMs === null) {
+        progress(1, '');
+        loading.hidden = true;
+        page.firstFrameMs = performance.now();
+      }
+    }
+    if (status && status.homeScreen) {
+      page.homeScreenMs = performance.now();
       return;
     }
-    requestAnimationFrame(waitForFirstFrame);
+    if (ready) requestAnimationFrame(watchStart);
   }
 
-  window.tobrivantoPage = { startedAt: started, firstFrameMs: null };
+  window.tobrivantoPage = { firstFrameMs: null, homeScreenMs: null };
   window.Module = {
     canvas: canvas,
     setStatus(text) {
@@ -111,7 +117,7 @@
     },
     onRuntimeInitialized() {
       progress(1, 'Starting…');
-      waitForFirstFrame();
+      watchStart();
     },
     onAbort(what) {
       showFault('Tobrivanto stopped', 'Something went wrong inside the game (' + String(what) + '). Reloading usually helps.', true);
