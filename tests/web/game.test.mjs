@@ -28,20 +28,8 @@ async function at(fx, fy) {
   return [x + fx * w, y + fy * h];
 }
 
-// UI rectangles are in canvas pixels: moved onto the page.
-async function pageRect(uiPath) {
-  const rect = await uiRect(page, uiPath);
-  if (!rect) return null;
-  const [x, y] = await canvasRect();
-  return [rect[0] + x, rect[1] + y, rect[2], rect[3]];
-}
-
-async function tap(uiPath) {
-  const rect = await pageRect(uiPath);
-  if (!rect) return false;
-  await page.touchscreen.tap(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
-  return true;
-}
+const pageRect = (uiPath) => uiRect(page, uiPath);
+const tap = (uiPath) => tapUi(page, uiPath);
 
 async function screenshot() {
   return decodePng(await page.screenshot({ type: 'png' }));

@@ -152,20 +152,24 @@ export async function waitForStatus(page, what, ready, timeoutMs = 60000) {
     `page problems: ${JSON.stringify(page.problems)}`);
 }
 
-// The rectangle [x, y, w, h] in page CSS pixels of the UI object at `uiPath`, or null.
+// The rectangle [x, y, w, h] in page CSS pixels of the active UI object named `uiPath` (a
+// name or a hierarchy path), or null. The game gives it in canvas pixels.
 export async function uiRect(page, uiPath) {
   return page.evaluate((p) => {
     const text = Module.ccall('tobrivanto_ui_rect', 'string', ['string'], [p]);
     const rect = text ? JSON.parse(text) : null;
-    return Array.isArray(rect) && rect.length === 4 ? rect : null;
+    if (!Array.isArray(rect) || rect.length !== 4) return null;
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    return [rect[0] + canvas.left, rect[1] + canvas.top, rect[2], rect[3]];
   }, uiPath);
 }
 
+// Taps the middle of a UI object where a player would; false when it is not on the screen.
 export async function tapUi(page, uiPath) {
   const rect = await uiRect(page, uiPath);
-  if (!rect) throw new Error(`no UI object at ${uiPath}`);
+  if (!rect) return false;
   await page.touchscreen.tap(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
-  return rect;
+  return true;
 }
 
 // Reads a PNG screenshot (8-bit RGB or RGBA, not interlaced, as Chromium writes them) into
