@@ -90,6 +90,7 @@
         progress(1, '');
         loading.hidden = true;
         page.firstFrameMs = performance.now();
+        keepForOffline();
       }
     }
     if (status && status.homeScreen) {
@@ -140,9 +141,10 @@
 
   // Service workers need a secure origin: https, or this machine (localhost). A phone that
   // opens the game over plain http on the local network plays it, but cannot keep it offline.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker: ' + error));
-    });
+  // It is registered once the game runs, so its copy of the files does not compete with the
+  // first download.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('service worker: ' + error));
   }
 })();
