@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
     if (!web.empty()) {
         try {
             server.site = std::make_shared<const StaticSite>(web);
+            const StaticSite::Kept kept = server.site->Warm();
+            spdlog::info("web game: {} files, {:.1f} MB ({:.1f} MB as sent)", kept.files,
+                         double(kept.bytes) / 1048576.0, double(kept.gzipBytes) / 1048576.0);
         } catch (const std::exception& e) {
             spdlog::error("{}", e.what());
             return 2;

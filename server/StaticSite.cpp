@@ -255,6 +255,26 @@ std::shared_ptr<const StaticSite::File> StaticSite::Load(const fs::path& path) c
     return file;
 }
 
+StaticSite::Kept StaticSite::Warm() const {
+    Kept kept;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(m_root, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        // The same checks as a request's, on the path a request would use.
+        const std::string relative = "/" + fs::relative(it->path(), m_root, error).generic_string();
+        const std::optional<fs::path> file = error ? std::nullopt : Resolve(relative);
+        if (!file || it->is_directory(error)) {
+            continue;
+        }
+        if (const std::shared_ptr<const File> loaded = Load(*file)) {
+            ++kept.files;
+            kept.bytes += loaded->raw->size();
+            kept.gzipBytes += loaded->gzip ? loaded->gzip->size() : loaded->raw->size();
+        }
+    }
+    return kept;
+}
+
 SiteReply StaticSite::Answer(const SiteRequest& request) const {
     const std::optional<fs::path> path = Resolve(request.path);
     const std::shared_ptr<const File> file = path ? Load(*path) : nullptr;

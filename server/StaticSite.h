@@ -47,6 +47,15 @@ public:
     /// Answers a GET or HEAD through the HTTP layer (HEAD drops the body there).
     void Serve(const httplib::Request& req, httplib::Response& res) const;
 
+    struct Kept {
+        size_t files = 0;
+        uintmax_t bytes = 0;
+        uintmax_t gzipBytes = 0;  ///< what those files cost sent compressed where that pays
+    };
+    /// Reads and compresses every file that can be served, so the first player does not wait
+    /// for it; returns what is kept.
+    Kept Warm() const;
+
     /// The file a decoded URL path names, or nothing when it is not one we serve.
     std::optional<std::filesystem::path> Resolve(std::string_view urlPath) const;
     const std::filesystem::path& root() const { return m_root; }

@@ -63,7 +63,7 @@ protected:
         Write(dir / "secret.txt", "SECRET-OUTSIDE");
         Write(site / "index.html", "<!doctype html><title>game</title>");
         Write(site / "tobrivanto.js", Compressible(20000));
-        Write(site / "tobrivanto.wasm", "\0asm" + Compressible(20000));
+        Write(site / "tobrivanto.wasm", std::string("\0asm", 4) + Compressible(20000));
         Write(site / "icons" / "icon-192.png", std::string(4000, 'p'));
         Write(site / ".env", "SECRET-DOTFILE");
         fs::create_symlink(dir / "secret.txt", site / "leak.txt");
@@ -180,6 +180,16 @@ TEST_F(StaticSiteTest, NoPathLeavesTheFolder) {
     }
 }
 
+TEST_F(StaticSiteTest, WarmingKeepsEveryServableFileAndNothingElse) {
+    const StaticSite::Kept kept = StaticSite(site).Warm();
+    // index.html, the script, the wasm, the icon and the alias inside the folder; not the dot
+    // file, not the link that leads out.
+    EXPECT_EQ(kept.files, 5u);
+    const uintmax_t raw = 34 + 2 * Compressible(20000).size() + 4 + 4000;
+    EXPECT_EQ(kept.bytes, raw + Compressible(20000).size());
+    EXPECT_LT(kept.gzipBytes, kept.bytes / 2);
+}
+
 TEST_F(StaticSiteTest, TheApiKeepsItsPathOnTheSamePort) {
     auto board = Request("GET", "/leaderboard?key=1");
     ASSERT_TRUE(board);
@@ -205,7 +215,7 @@ TEST_F(StaticSiteTest, CompressedOnlyWhenAcceptedAndWorthIt) {
         {"/tobrivanto.js", "gzip, deflate, br", true, script},
         {"/tobrivanto.js", "", false, script},
         {"/tobrivanto.js", "br", false, script},
-        {"/tobrivanto.wasm", "gzip", true, "\0asm" + script},
+        {"/tobrivanto.wasm", "gzip", true, std::string("\0asm", 4) + script},
         {"/icons/icon-192.png", "gzip", false, std::string(4000, 'p')},        // compressed already
         {"/index.html", "gzip", false, "<!doctype html><title>game</title>"},  // too small
     };
