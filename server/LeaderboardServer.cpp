@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
-#include <httplib.h>
 #include <spdlog/spdlog.h>
 
 #include "server/LeaderboardService.h"
@@ -14,19 +13,16 @@ namespace Tobrivanto::Server {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// What the handler learnt about the request it answered, for the log line written after the
-// response on the same thread.
+// What the handler learnt about the request it answered, for the log line written right
+// after on the same thread.
 struct RequestNote {
-    Clock::time_point start{};
     int key = 0;
     int code = -1;
     std::string detail;
 };
 thread_local RequestNote t_note;
 
-// Paths arrive decoded: keep log lines one line each and short. "-" stands for what the HTTP
+// Paths arrive as sent: keep log lines one line each and short. "-" stands for what the HTTP
 // layer could not read.
 std::string Printable(const std::string& text, size_t max) {
     if (text.empty()) {
@@ -44,120 +40,115 @@ std::string Printable(const std::string& text, size_t max) {
     return out;
 }
 
-size_t QueryBytes(const std::string& target) {
-    const size_t q = target.find('?');
-    return q == std::string::npos ? 0 : target.size() - q - 1;
+HttpResponse Json(const ServiceReply& reply) {
+    HttpResponse response;
+    response.status = reply.httpStatus;
+    response.body = reply.body;
+    // Every answer is about this moment: a submission's answer must never come from a cache.
+    response.headers.emplace_back("Cache-Control", "no-store");
+    t_note.key = reply.key;
+    t_note.code = reply.code;
+    t_note.detail = reply.detail;
+    return response;
 }
 
 }  // namespace
 
 LeaderboardServer::LeaderboardServer(const LeaderboardService& service, ServerOptions options)
-    : m_service(service),
-      m_options(std::move(options)),
-      m_http(std::make_unique<httplib::Server>()) {
+    : m_service(service), m_options(std::move(options)) {
     if (!m_options.log) {
         m_options.log = [](const std::string& line) { spdlog::info("{}", line); };
     }
-    const size_t threads = size_t(std::max(m_options.threads, 1));
-    m_http->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    m_http->set_keep_alive_max_count(1000);
-    // Headers and body go out in separate writes: without this, Nagle's algorithm and the
-    // peer's delayed acknowledgement hold every answer back by tens of milliseconds.
-    m_http->set_tcp_nodelay(true);
-
-    m_http->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        t_note = RequestNote{};
-        t_note.start = Clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    m_http->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        if (m_options.site && req.path != "/leaderboard" && !req.has_param("key")) {
-            m_options.site->Serve(req, res);
-            return;
-        }
-        std::optional<std::string> key;
-        std::optional<std::string> content;
-        if (req.has_param("key")) {
-            key = req.get_param_value("key");
-        }
-        if (req.has_param("content")) {
-            content = req.get_param_value("content");
-        }
-        ServiceReply reply = m_service.Handle(key, content, QueryBytes(req.target));
-        res.status = reply.httpStatus;
-        res.set_content(reply.body, "application/json");
-        t_note.key = reply.key;
-        t_note.code = reply.code;
-        t_note.detail = std::move(reply.detail);
-    });
+    HttpServerOptions http;
+    http.bind = m_options.bind;
+    http.port = m_options.port;
+    http.workers = m_options.threads;
+    http.readTimeoutSeconds = m_options.readTimeoutSeconds;
+    http.writeTimeoutSeconds = m_options.writeTimeoutSeconds;
+    http.maxConnectionsPerAddress = m_options.maxConnectionsPerAddress;
+    http.maxRequestsPerConnection = m_options.maxRequestsPerConnection;
     // Whatever the HTTP layer refuses on its own still gets a JSON answer.
-    using ErrorHandler = httplib::Server::HandlerWithResponse;
-    m_http->set_error_handler(ErrorHandler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) {
-            return httplib::Server::HandlerResponse::Unhandled;
+    auto errors = [](int status, const HttpRequest&) {
+        t_note = RequestNote{};
+        if (status == 414) {
+            return Json(LeaderboardService::Error(400, LeaderboardService::kTooLong, 0,
+                                                  "query is longer than 8 KiB"));
         }
-        const ServiceReply reply =
-            res.status == 414 ? LeaderboardService::Error(400, LeaderboardService::kTooLong, 0,
-                                                          "query is longer than 8 KiB")
-                              : LeaderboardService::Error(res.status, LeaderboardService::kBadKey,
-                                                          0, "not a leaderboard request");
-        res.status = reply.httpStatus;
-        res.set_content(reply.body, "application/json");
-        t_note.code = reply.code;
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    m_http->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        if (status >= 500) {
+            return Json(LeaderboardService::Error(status, LeaderboardService::kStoreFailure, 0,
+                                                  "internal error"));
+        }
+        return Json(LeaderboardService::Error(status, LeaderboardService::kBadKey, 0,
+                                              "not a leaderboard request"));
+    };
+    auto logger = [this](const HttpRequest& req, const HttpResponse& res, double ms) {
         const RequestNote note = std::exchange(t_note, RequestNote{});
-        const double ms =
-            note.start == Clock::time_point{}
-                ? 0.0
-                : std::chrono::duration<double, std::milli>(Clock::now() - note.start).count();
         std::string line =
-            fmt::format("{} {} {} key={} -> {} code={} {:.2f} ms", Printable(req.remote_addr, 64),
+            fmt::format("{} {} {} key={} -> {} code={} {:.2f} ms", Printable(req.peer, 64),
                         Printable(req.method, 16), Printable(req.path, 64), note.key, res.status,
                         note.code, ms);
         if (!note.detail.empty()) {
             line += " (" + Printable(note.detail, 200) + ")";
         }
         m_options.log(line);
-    });
+    };
+    m_http = std::make_unique<HttpServer>(
+        http, [this](const HttpRequest& request) { return Answer(request); }, errors, logger);
 }
 
 LeaderboardServer::~LeaderboardServer() {
     Stop();
 }
 
+HttpResponse LeaderboardServer::Answer(const HttpRequest& request) const {
+    t_note = RequestNote{};
+    const bool head = request.method == "HEAD";
+    if (request.method != "GET" && !head) {
+        HttpResponse response = Json(LeaderboardService::Error(405, LeaderboardService::kBadKey, 0,
+                                                               "only GET and HEAD are answered"));
+        response.headers.emplace_back("Allow", "GET, HEAD");
+        return response;
+    }
+    if (m_options.site && request.path != "/leaderboard" && !request.Param("key")) {
+        SiteReply reply =
+            m_options.site->Answer({PercentDecode(request.path, false),
+                                    std::string(request.Header("accept-encoding").value_or("")),
+                                    std::string(request.Header("if-none-match").value_or(""))});
+        HttpResponse response;
+        response.status = reply.status;
+        response.contentType = reply.contentType;
+        response.headers = std::move(reply.headers);
+        response.sharedBody = std::move(reply.body);
+        return response;
+    }
+    ServiceRequest call;
+    call.key = request.Param("key");
+    call.content = request.Param("content");
+    call.queryBytes = request.query.size();
+    // HEAD says what GET would answer without doing it: nothing is stored.
+    call.dryRun = head;
+    call.peer = request.peer;
+    // A Range header is not looked at: an answer is always whole.
+    return Json(m_service.Handle(call));
+}
+
 int LeaderboardServer::Bind() {
-    if (m_options.port == 0) {
-        m_port = m_http->bind_to_any_port(m_options.bind);
-    } else if (m_http->bind_to_port(m_options.bind, m_options.port)) {
-        m_port = m_options.port;
-    } else {
-        m_port = -1;
-    }
-    if (m_port <= 0) {
-        throw std::runtime_error(
-            fmt::format("cannot listen on {}:{}", m_options.bind, m_options.port));
-    }
+    m_port = m_http->Bind();
     return m_port;
 }
 
 bool LeaderboardServer::Serve() {
-    return m_http->listen_after_bind();
+    return m_http->Serve();
 }
 
 int LeaderboardServer::Start() {
     const int port = Bind();
     m_thread = std::thread([this] { Serve(); });
-    // A stop that came before the loop began would be lost: wait for it to run.
-    while (!m_http->is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return port;
 }
 
 void LeaderboardServer::Stop() {
-    m_http->stop();
+    m_http->Stop();
     if (m_thread.joinable()) {
         m_thread.join();
     }

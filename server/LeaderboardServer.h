@@ -2,12 +2,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
+#include "server/HttpServer.h"
 
 namespace Tobrivanto::Server {
 
@@ -15,9 +14,13 @@ class LeaderboardService;
 class StaticSite;
 
 struct ServerOptions {
-    std::string bind = "127.0.0.1";  ///< address to listen on; loopback unless told otherwise
-    int port = 8765;                 ///< 0 picks a free port (tests)
-    int threads = 8;                 ///< requests answered at once
+    std::string bind = "127.0.0.1";    ///< address to listen on; loopback unless told otherwise
+    int port = 8765;                   ///< 0 picks a free port (tests)
+    int threads = 8;                   ///< requests answered at once
+    double readTimeoutSeconds = 5.0;   ///< for a request's line and headers to arrive
+    double writeTimeoutSeconds = 5.0;  ///< for the client to take an answer
+    int maxConnectionsPerAddress = 64;
+    int maxRequestsPerConnection = 100;
     /// Receives one line per request. Unset: the line goes to the service's log (stdout).
     std::function<void(const std::string&)> log;
     /// When set, requests other than the API's (path "/leaderboard" or a `key` parameter)
@@ -26,9 +29,10 @@ struct ServerOptions {
 };
 
 /// The HTTP side of the leaderboard: every GET, whatever its path, is a protocol request
-/// answered by the service; requests the HTTP layer refuses (a request line over 8 KiB, a
-/// malformed request) still get an answer in the protocol's JSON shape. Logs one line per
-/// request: peer, method, path, key, HTTP status, code and time, never the content.
+/// answered by the service, and HEAD is answered as GET would be without doing anything;
+/// other methods get 405 with Allow. Requests the HTTP layer refuses (a request line over
+/// 8 KiB, a malformed request) still get an answer in the protocol's JSON shape. Logs one
+/// line per request: peer, method, path, key, HTTP status, code and time, never the content.
 class LeaderboardServer {
 public:
     /// `service` must outlive the server.
@@ -48,9 +52,11 @@ public:
     int port() const { return m_port; }
 
 private:
+    HttpResponse Answer(const HttpRequest& request) const;
+
     const LeaderboardService& m_service;
     ServerOptions m_options;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<HttpServer> m_http;
     std::thread m_thread;
     int m_port = 0;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,74 @@ std::string Dump(const Json& j) {
     // Stored texts were checked on the way in; replacing keeps a damaged store from failing
     // the whole answer.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Finds an object that names a key twice: parsers disagree on which value wins, so such a
+// content is refused rather than read one way here and another way elsewhere.
+class DuplicateKeyFinder final : public nlohmann::json_sax<Json> {
+public:
+    bool found = false;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override {
+        m_frames.emplace_back(true, std::set<std::string>{});
+        return true;
+    }
+    bool key(string_t& name) override {
+        if (!m_frames.back().second.insert(name).second) {
+            found = true;
+            return false;
+        }
+        return true;
+    }
+    bool end_object() override {
+        m_frames.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        m_frames.emplace_back(false, std::set<std::string>{});
+        return true;
+    }
+    bool end_array() override {
+        m_frames.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    std::vector<std::pair<bool, std::set<std::string>>> m_frames;
+};
+
+bool HasDuplicateKeys(const std::string& text) {
+    DuplicateKeyFinder finder;
+    Json::sax_parse(text, &finder, nlohmann::detail::input_format_t::json, false);
+    return finder.found;
+}
+
+// C0 controls (NUL included), DEL and the C1 controls: nothing a name shows, and what a log
+// line or a terminal would take as a command.
+bool HasControlCharacters(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            return true;
+        }
+        // U+0080..U+009F are C2 80..C2 9F in UTF-8.
+        if (c == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 const Json& Field(const Json& content, const char* name) {
@@ -60,6 +129,10 @@ std::string TextField(const Json& content, const char* name, size_t maxChars) {
     const std::optional<size_t> length = Utf8Length(text);
     if (!length) {
         throw BadRequest{LeaderboardService::kBadValue, std::string("'") + name + "' is not UTF-8"};
+    }
+    if (HasControlCharacters(text)) {
+        throw BadRequest{LeaderboardService::kBadValue,
+                         std::string("'") + name + "' holds control characters"};
     }
     if (*length > maxChars) {
         throw BadRequest{LeaderboardService::kBadValue,
@@ -169,6 +242,17 @@ ServiceReply LeaderboardService::Error(int httpStatus, int code, int key,
 ServiceReply LeaderboardService::Handle(const std::optional<std::string>& key,
                                         const std::optional<std::string>& content,
                                         size_t queryBytes) const {
+    ServiceRequest request;
+    request.key = key;
+    request.content = content;
+    request.queryBytes = queryBytes;
+    return Handle(request);
+}
+
+ServiceReply LeaderboardService::Handle(const ServiceRequest& request) const {
+    const std::optional<std::string>& key = request.key;
+    const std::optional<std::string>& content = request.content;
+    const size_t queryBytes = request.queryBytes;
     int keyNumber = 0;
     try {
         if (queryBytes > kMaxQueryBytes) {
@@ -196,6 +280,9 @@ ServiceReply LeaderboardService::Handle(const std::optional<std::string>& key,
         if (!dto.is_object()) {
             throw BadRequest{kBadContent, "content is not a JSON object"};
         }
+        if (HasDuplicateKeys(*content)) {
+            throw BadRequest{kBadContent, "content names a key twice"};
+        }
 
         if (keyNumber == kSubmitKey) {
             const int64_t id = IntField(dto, "leaderboardId");
@@ -219,6 +306,9 @@ ServiceReply LeaderboardService::Handle(const std::optional<std::string>& key,
             if (score < 0 || score > kMaxScore) {
                 throw BadRequest{kBadValue, "'score' is outside 0..1000000000"};
             }
+            if (request.dryRun) {
+                return {200, kOk, keyNumber, Success(keyNumber, nullptr), {}};
+            }
             // The answer carries the player's standing without rows: the game ignores it.
             const BoardPage page = m_store.Submit(board, uni, score, name, head);
             const ScoreEntry* player = page.player ? &*page.player : nullptr;
@@ -231,6 +321,9 @@ ServiceReply LeaderboardService::Handle(const std::optional<std::string>& key,
 
         const int64_t board = ServedBoard(IntField(dto, "leaderboardId"));
         const std::string uni = TextField(dto, "uni", kMaxIdChars);
+        if (request.dryRun) {
+            return {200, kOk, keyNumber, Success(keyNumber, nullptr), {}};
+        }
         BoardPage page = m_store.Fetch(board, uni, kTopRows);
         std::vector<ScoreEntry> rows = std::move(page.top);
         // A player below the shown rows still sees their own place at the end.

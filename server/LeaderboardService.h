@@ -19,6 +19,16 @@ struct ServiceReply {
     std::string detail;  ///< why it failed, for the service's log only
 };
 
+/// One request as the HTTP side hands it over.
+struct ServiceRequest {
+    std::optional<std::string> key;      ///< the decoded "key" query value
+    std::optional<std::string> content;  ///< the decoded "content" query value
+    size_t queryBytes = 0;               ///< the length of the raw query
+    /// Check the request and answer what it would get, but change nothing (HEAD).
+    bool dryRun = false;
+    std::string peer;  ///< the client's address
+};
+
 /// The leaderboard protocol, apart from HTTP: a GET carries "key" (3001 submit, 3002 fetch)
 /// and "content" (a `LeaderboardDTO` as JSON); every answer is a JSON object with `code`,
 /// `key` and `data`. Bad input is answered with HTTP 400 and a non-zero code, a failing store
@@ -56,6 +66,7 @@ public:
     /// the query lacks them), `queryBytes` the length of the raw query.
     ServiceReply Handle(const std::optional<std::string>& key,
                         const std::optional<std::string>& content, size_t queryBytes) const;
+    ServiceReply Handle(const ServiceRequest& request) const;
 
     /// An error answer in the protocol's shape: `{"code":…,"key":…,"data":null,"message":…}`.
     static ServiceReply Error(int httpStatus, int code, int key, const std::string& message);

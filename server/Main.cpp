@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     cli.add_option("--threads", server.threads, "Requests answered at once")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
+    cli.add_option("--per-address", server.maxConnectionsPerAddress,
+                   "Connections open at once from one address")
+        ->check(CLI::Range(1, 100000))
+        ->capture_default_str();
     cli.add_option("--web", web, "Also serve the web game built in DIR on the same port")
         ->check(CLI::ExistingDirectory);
     try {
@@ -42,12 +47,22 @@ int main(int argc, char** argv) {
     }
     spdlog::set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
 
+    // Every connection is a descriptor: take all the system allows.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     // Signals are taken by one thread with sigwait, so stopping never runs in a handler.
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    // A log file keeps its last lines if the service is killed (threads made after the mask).
+    spdlog::flush_every(std::chrono::seconds(1));
+    spdlog::flush_on(spdlog::level::warn);
 
     std::unique_ptr<LeaderboardStore> store;
     try {

@@ -150,8 +150,9 @@ TEST_F(ServerTest, LogsOneLinePerRequestWithoutTheContent) {
     Get(port, Query(3002, FetchContent("secret-device")));
     Get(port, "/leaderboard?key=oops");
     Get(port, "/leaderboard?key=3001&content=" + std::string(9000, 'z'));
-    const std::vector<std::string> seen = LinesWhenThereAre(4);
-    ASSERT_EQ(seen.size(), 4u);
+    Get(port, "/leaderboard?key=3001&content=" + std::string(20000, 'z'));
+    const std::vector<std::string> seen = LinesWhenThereAre(5);
+    ASSERT_EQ(seen.size(), 5u);
     // Lines come from the server's threads, each after its answer: their order may differ.
     auto count = [&](const std::string& fragment) {
         return std::count_if(seen.begin(), seen.end(), [&](const std::string& line) {
@@ -161,12 +162,61 @@ TEST_F(ServerTest, LogsOneLinePerRequestWithoutTheContent) {
     EXPECT_EQ(count("127.0.0.1 GET /leaderboard key=3001 -> 200 code=0"), 1);
     EXPECT_EQ(count("127.0.0.1 GET /leaderboard key=3002 -> 200 code=0"), 1);
     EXPECT_EQ(count("127.0.0.1 GET /leaderboard key=0 -> 400 code=1"), 1);
+    // A query over 8 KiB is refused without its key being read.
+    EXPECT_EQ(count("127.0.0.1 GET /leaderboard key=0 -> 400 code=4"), 1);
     // A request line the HTTP layer refused is logged without what it could not read.
-    EXPECT_EQ(count("- - - key=0 -> 400 code=4"), 1);
+    EXPECT_EQ(count("127.0.0.1 - - key=0 -> 400 code=4"), 1);
     for (const std::string& line : seen) {
         EXPECT_EQ(line.find("Secret"), std::string::npos) << line;
         EXPECT_EQ(line.find("secret-device"), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+}
+
+TEST_F(ServerTest, HeadChangesNothingAndOtherMethodsAreRefusedWithAllow) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_url_encode(false);
+    auto head = client.Head(Query(3001, Content("dev-h", 50, "Head")));
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_TRUE(head->body.empty());
+    EXPECT_EQ(head->get_header_value("Content-Type"), "application/json");
+    // A HEAD tells a refusal as GET would.
+    auto badHead = client.Head("/leaderboard?key=3001&content=%7B");
+    ASSERT_TRUE(badHead);
+    EXPECT_EQ(badHead->status, 400);
+    EXPECT_EQ(store.Fetch(101, "dev-h", 10).total, 0);
+
+    const std::string target = Query(3001, Content("dev-m", 60, "M"));
+    std::vector<std::pair<const char*, httplib::Result>> answers;
+    answers.emplace_back("POST", client.Post(target.c_str(), "", "text/plain"));
+    answers.emplace_back("PUT", client.Put(target.c_str(), "", "text/plain"));
+    answers.emplace_back("PATCH", client.Patch(target.c_str(), "", "text/plain"));
+    answers.emplace_back("DELETE", client.Delete(target.c_str()));
+    answers.emplace_back("OPTIONS", client.Options(target.c_str()));
+    for (auto& [method, r] : answers) {
+        ASSERT_TRUE(r) << method;
+        EXPECT_EQ(r->status, 405) << method;
+        EXPECT_EQ(r->get_header_value("Allow"), "GET, HEAD") << method;
+        const Json body = Json::parse(r->body, nullptr, false);
+        ASSERT_FALSE(body.is_discarded()) << method << ": " << r->body;
+        EXPECT_NE(body["code"], 0) << method;
+    }
+    EXPECT_EQ(store.Fetch(101, "dev-m", 10).total, 0);
+}
+
+TEST_F(ServerTest, ARangeHeaderStillGetsTheWholeAnswer) {
+    Get(port, Query(3001, Content("dev-r", 70, "R")));
+    for (const char* range : {"bytes=0-5", "bytes=0-1,5-9", "bytes=-3", "bytes=9999-"}) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_url_encode(false);
+        auto r = client.Get(Query(3002, FetchContent("dev-r")), {{"Range", range}});
+        ASSERT_TRUE(r) << range;
+        EXPECT_EQ(r->status, 200) << range;
+        EXPECT_EQ(r->get_header_value("Content-Type"), "application/json") << range;
+        const Json body = Json::parse(r->body, nullptr, false);
+        ASSERT_FALSE(body.is_discarded()) << range << ": " << r->body;
+        EXPECT_EQ(body["data"]["totalNum"], 1) << range;
     }
 }
 

@@ -208,6 +208,21 @@ TEST_F(ServiceTest, RefusesBadInputWithAJsonErrorAndStoresNothing) {
         {"board past 32 bits", "3002", with("leaderboardId", int64_t(1) << 40), 3},
         {"fetch without a board", "3002", without("leaderboardId"), 2},
         {"fetch with a numeric id", "3002", fetchWith("uni", 42), 2},
+        // Two values for one key would be read one way here and another way elsewhere.
+        {"a key twice", "3001",
+         R"({"leaderboardId":0,"type":1,"uni":"dev","score":1,"score":999,"name":"n","head":"1"})",
+         2},
+        {"a key twice in a row", "3001",
+         R"({"leaderboardId":0,"type":1,"uni":"dev","score":1,"name":"n","head":"1",)"
+         R"("leaderboard":[{"rank":1,"rank":2}]})",
+         2},
+        {"NUL in a name", "3001", with("name", std::string("a\0b", 3)), 3},
+        {"escape in a name", "3001", with("name", "red\x1b[31m"), 3},
+        {"line break in a name", "3001", with("name", "two\nlines"), 3},
+        {"DEL in a name", "3001", with("name", "x\x7Fy"), 3},
+        {"C1 control in a name", "3001", with("name", "x\xC2\x85y"), 3},
+        {"control in a head", "3001", with("head", "1\t"), 3},
+        {"control in an id", "3001", with("uni", "dev\r"), 3},
     };
     for (const Case& c : cases) {
         const ServiceReply r = Call(c.key, c.content);
