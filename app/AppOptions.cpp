@@ -54,6 +54,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     endlessOpt->excludes(gateOpt);
     cli.add_flag("--autoplay", o.autoplay,
                  "A bot plays run after run through the touch surface and the screens' buttons");
+    auto* recordOpt = cli.add_option(
+        "--record", o.recordFile,
+        "Write the session's seed, settings, saved data and input to this file, for --replay");
+    cli.add_option("--replay", o.replayFile,
+                   "Play a --record file back headless, as it was recorded")
+        ->excludes(recordOpt);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -30,6 +30,8 @@ struct AppOptions {
     std::optional<int32_t> gate;  // a gate to set after boot, with a run started on it
     bool endless = false;         // an endless run started after boot
     bool autoplay = false;        // a bot plays run after run through the game's input
+    std::string recordFile;       // empty: no recording of the session
+    std::string replayFile;       // empty: not a replay
 };
 
 /// Parses argv; on --help or a bad flag prints a message and returns the exit code to use.

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
+
+#include <stdlib.h>
 
 #include <SDL2/SDL_filesystem.h>
 #include <SDL2/SDL_stdinc.h>
@@ -18,6 +21,7 @@
 #include "app/AppOptions.h"
 #include "app/Graphics.h"
 #include "app/Modules.h"
+#include "app/Replay.h"
 #include "app/RunFigures.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
@@ -113,6 +117,32 @@ int main(int argc, char** argv) {
     if (auto code = ParseOptions(argc, argv, options)) {
         return *code;
     }
+    std::optional<ReplayPlayer> replay;
+    if (!options.replayFile.empty()) {
+        replay.emplace();
+        std::string error;
+        if (!replay->Load(options.replayFile, error)) {
+            std::fprintf(stderr, "tobrivanto: cannot replay '%s': %s\n", options.replayFile.c_str(),
+                         error.c_str());
+            return 8;
+        }
+        replay->ApplyOptions(options);
+        if (options.dataDir.empty()) {
+            // Never the player's own folder: a replay starts from the recording's saved data.
+            std::string dir = (std::filesystem::temp_directory_path() / "tobrivanto-replay-XXXXXX");
+            if (mkdtemp(dir.data()) == nullptr) {
+                std::fprintf(stderr, "tobrivanto: cannot make a folder for the replay\n");
+                return 8;
+            }
+            options.dataDir = dir;
+            std::printf("tobrivanto: replaying into '%s'\n", dir.c_str());
+        }
+        if (!replay->WriteDataFiles(options.dataDir, error)) {
+            std::fprintf(stderr, "tobrivanto: cannot replay '%s': %s\n", options.replayFile.c_str(),
+                         error.c_str());
+            return 8;
+        }
+    }
 
     Engine::FileSystem::SetDataDir(options.dataDir.empty() ? DefaultDataDir() : options.dataDir);
     if (!Engine::Log::SetFile(Engine::FileSystem::DataPath("tobrivanto.log"))) {
@@ -128,7 +158,9 @@ int main(int argc, char** argv) {
 
     RegisterComponentTypes();
     Engine::RuntimeOptions ro;
-    ro.virtualClock = options.headless;
+    // A recorded window session runs on the runtime's own clock too (set to the machine's date
+    // and moved by the frames' real lengths), so that its replay sees the same times.
+    ro.virtualClock = options.headless || !options.recordFile.empty();
     ro.seed = options.seed;
     int exitCode = 0;
     {
@@ -146,12 +178,25 @@ int main(int argc, char** argv) {
         }
         RunFigures figures;
         EndlessStart endlessStart(options.endless);
+        std::optional<ReplayRecorder> recorder;
+        if (!options.recordFile.empty()) {
+            recorder.emplace();
+            std::string error;
+            if (!recorder->Open(options.recordFile, options, runtime, error)) {
+                std::fprintf(stderr, "tobrivanto: cannot record to '%s': %s\n",
+                             options.recordFile.c_str(), error.c_str());
+                return 3;
+            }
+        }
+        if (replay) {
+            replay->Attach(runtime);
+        }
         std::optional<Quorvel::Tobrivanto::Autoplay::Autoplayer> bot;
         if (options.autoplay) {
             Quorvel::Tobrivanto::Autoplay::Autoplayer::Options play;
             play.endless = options.endless;
             play.armEndless = [] { ArmEndless(); };
-            bot.emplace(runtime.input(), std::move(play));
+            bot.emplace(replay ? replay->botInput() : runtime.input(), std::move(play));
         }
         if (!runtime.scenes().LoadSceneNow(options.scene)) {
             std::fprintf(stderr, "tobrivanto: cannot open scene '%s' (see the log above)\n",
@@ -176,17 +221,31 @@ int main(int argc, char** argv) {
                 break;
             }
             if (options.headless) {
-                if (bot) {
-                    bot->Act(options.frameDelta);
+                const double delta =
+                    replay ? replay->BeginFrame(frame, runtime) : options.frameDelta;
+                if (recorder) {
+                    recorder->BeginFrame(frame, delta);
                 }
-                runtime.Step(options.frameDelta);
-            } else {
-                const auto now = Clock::now();
-                const double delta = std::chrono::duration<double>(now - last).count();
                 if (bot) {
                     bot->Act(delta);
                 }
                 runtime.Step(delta);
+                if (recorder) {
+                    recorder->EndFrame(runtime);
+                }
+            } else {
+                const auto now = Clock::now();
+                const double delta = std::chrono::duration<double>(now - last).count();
+                if (recorder) {
+                    recorder->BeginFrame(frame, delta);
+                }
+                if (bot) {
+                    bot->Act(delta);
+                }
+                runtime.Step(delta);
+                if (recorder) {
+                    recorder->EndFrame(runtime);
+                }
                 last = now;
                 // With vsync the buffer swap paces the loop; otherwise frames are capped.
                 if (!options.vsync) {
@@ -212,6 +271,9 @@ int main(int argc, char** argv) {
             exitCode = 5;
         }
         runtime.NotifyQuit();
+        if (recorder) {
+            recorder->Close();
+        }
         if (runtime.exitStatus() != 0) {
             exitCode = std::max(exitCode, runtime.exitStatus());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "engine/net/WebRequest.h"
@@ -18,6 +19,7 @@ struct WebRequestState {
     std::atomic<bool> aborted{false};  // set by the main thread, read by the worker
 
     // Main thread only.
+    uint64_t sequence = 0;  // the order in which requests were started
     WebResponse response;
     bool done = false;
 };

@@ -93,6 +93,11 @@ WebRequestSystem* WebRequestSystem::Current() {
 }
 
 void WebRequestSystem::Enqueue(std::shared_ptr<detail::WebRequestState> state) {
+    state->sequence = m_nextSequence++;
+    if (m_tape && m_tape->replays()) {
+        m_onTape.emplace(state->sequence, std::move(state));
+        return;
+    }
     {
         std::lock_guard lock(m_mutex);
         if (m_workers.empty()) {
@@ -231,12 +236,29 @@ void WebRequestSystem::Run(detail::WebRequestState& state) {
 
 void WebRequestSystem::OnFrameStart() {
     std::vector<std::shared_ptr<detail::WebRequestState>> finished;
+    if (m_tape && m_tape->replays()) {
+        std::vector<std::pair<uint64_t, WebResponse>> due;
+        m_tape->TakeDue(due);
+        for (auto& [sequence, response] : due) {
+            auto it = m_onTape.find(sequence);
+            if (it == m_onTape.end()) {
+                Log::Warning("replay: the recording answers web request {}, which was not made",
+                             sequence);
+                continue;
+            }
+            it->second->workerResponse = std::move(response);
+            finished.push_back(std::move(it->second));
+            m_onTape.erase(it);
+        }
+    }
     {
         std::lock_guard lock(m_mutex);
-        if (m_finished.empty()) {
+        if (m_finished.empty() && finished.empty()) {
             return;
         }
-        finished.swap(m_finished);
+        finished.insert(finished.end(), std::make_move_iterator(m_finished.begin()),
+                        std::make_move_iterator(m_finished.end()));
+        m_finished.clear();
     }
     for (auto& state : finished) {
         if (state->aborted || state->done) {
@@ -246,6 +268,9 @@ void WebRequestSystem::OnFrameStart() {
         state->done = true;
         Log::Debug("web request {}: {}", ResultName(state->response.result),
                    state->response.httpStatus);
+        if (m_tape && !m_tape->replays()) {
+            m_tape->OnHandedOver(state->sequence, state->url, state->response);
+        }
         WebRequest::Callback callback = std::move(state->callback);
         state->callback = {};
         if (!callback) {
@@ -267,7 +292,7 @@ bool WebRequestSystem::WaitIdle(double realSeconds) {
 
 size_t WebRequestSystem::pending() const {
     std::lock_guard lock(m_mutex);
-    return m_busy + m_finished.size();
+    return m_busy + m_finished.size() + m_onTape.size();
 }
 
 }  // namespace Engine

@@ -6,9 +6,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
+#include "engine/net/WebRequestTape.h"
 
 namespace httplib {
 class Client;
@@ -44,6 +46,10 @@ public:
     /// Requests started and not yet handed to the main thread.
     size_t pending() const;
 
+    /// Records every outcome on `tape`, or, when the tape replays, lets it answer every request
+    /// started from now on instead of the network. Null goes back to the network alone.
+    void SetTape(std::shared_ptr<WebRequestTape> tape) { m_tape = std::move(tape); }
+
     /// Internal: queues a request (main thread).
     void Enqueue(std::shared_ptr<detail::WebRequestState> state);
     /// Internal: closes the connection of a running request so that its worker returns.
@@ -68,6 +74,11 @@ private:
     size_t m_busy = 0;                    // queued plus running
     std::atomic<bool> m_stopping{false};  // written under the lock; read by socket set-up
     std::vector<std::thread> m_workers;
+
+    std::shared_ptr<WebRequestTape> m_tape;
+    uint64_t m_nextSequence = 0;  // main thread
+    // Requests waiting for the replaying tape's answer, by sequence (main thread).
+    std::unordered_map<uint64_t, std::shared_ptr<detail::WebRequestState>> m_onTape;
 };
 
 }  // namespace Engine
