@@ -45,6 +45,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--screenshot-at", o.screenshotAt,
                    "Simulated seconds before the screenshot is taken (default 0: the first frame)")
         ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--count-draws", o.countDraws,
+                 "Headless: collect and count the draws a window would make (the report's "
+                 "render section), without drawing them");
     int32_t gate = 0;
     auto* gateOpt =
         cli.add_option("--gate", gate, "Set this gate after boot and start a run on it at once");

@@ -25,6 +25,7 @@ struct AppOptions {
     bool gles = false;            // GL ES 3.0 instead of GL 3.3 core
     std::string screenshotFile;   // empty: no screenshot
     double screenshotAt = 0.0;    // simulated seconds before the screenshot
+    bool countDraws = false;      // headless: cull, sort and count draws as a window would
     bool advertsFill = true;      // --ads fill|nofill: whether simulated adverts are ready
     std::string leaderboardUrl;   // empty: the general setting "LeaderboardUrl"
     std::optional<int32_t> gate;  // a gate to set after boot, with a run started on it

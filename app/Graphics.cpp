@@ -21,8 +21,8 @@ void AddPlatformAndRenderer(Engine::Runtime& runtime, const AppOptions& options)
     Engine::Screen::SetSize(720, 1280);
     const bool needsWindow = !options.headless || !options.screenshotFile.empty();
     if (!needsWindow) {
-        runtime.AddSubsystem(
-            std::make_unique<Engine::RenderSubsystem>(std::make_unique<Engine::NullBackend>()));
+        runtime.AddSubsystem(std::make_unique<Engine::RenderSubsystem>(
+            std::make_unique<Engine::NullBackend>(options.countDraws)));
         return;
     }
     if (options.headless) {

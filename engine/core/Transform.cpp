@@ -16,13 +16,14 @@ uint64_t NextVersion() {
 }  // namespace
 
 void Transform::Invalidate() {
-    m_version = NextVersion();
     // A dirty node's descendants are all dirty already (a clean node implies clean
-    // ancestors), so the walk stops at the first dirty one.
+    // ancestors), so the walk stops at the first dirty one. Nobody has read the version of a
+    // dirty node (reading it cleans the node), so a dirty node keeps the one it has.
     if (m_dirty) {
         return;
     }
     m_dirty = true;
+    m_version = NextVersion();
     GameObject* go = gameObject();
     if (go == nullptr) {
         return;
@@ -308,8 +309,11 @@ void Transform::DetachChildren() {
 }
 
 uint64_t Transform::changeVersion() const {
-    const Transform* p = parent();
-    return p ? std::max(m_version, p->changeVersion()) : m_version;
+    // Cleaning the node here is what lets the next move push a new version down to it.
+    if (m_dirty) {
+        localToWorldMatrix();
+    }
+    return m_version;
 }
 
 }  // namespace Engine

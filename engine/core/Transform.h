@@ -77,7 +77,8 @@ public:
     /// Makes every child a root, keeping world poses.
     void DetachChildren();
 
-    /// Bumped on every change of this transform's world pose (own or an ancestor's).
+    /// Bumped on every change of this transform's world pose (own or an ancestor's): a move
+    /// pushes a new version down the subtree, so reading it costs no walk up the parents.
     uint64_t changeVersion() const;
 
     /// Called after the parent changed (RectTransform recomputes its layout then).

@@ -30,6 +30,11 @@ struct DrawItem {
     uint32_t subMesh = 0;
     const Material* material = nullptr;
     Matrix4x4 model{1.f};
+    /// Multiplies the vertex colours (so draws that differ only in it can share a call).
+    Color tint{1.f};
+    /// The renderer's own material when the renderer subsystem drew it as its colour class
+    /// (`Material::colorClass`) with its colour as the tint; null otherwise.
+    const Material* source = nullptr;
     /// Set by the renderer subsystem: distance to the camera (for sorting) and whether the
     /// model matrix mirrors (its winding flips).
     float distance = 0.f;
@@ -37,6 +42,14 @@ struct DrawItem {
 };
 
 using DrawList = std::vector<DrawItem>;
+
+/// True when `b` can join `a`'s call as one more instance: same sub-mesh, material and
+/// winding. Back ends draw each run of such neighbours as one instanced call, and the
+/// renderer subsystem counts draw calls the same way.
+inline bool SameCall(const DrawItem& a, const DrawItem& b) {
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
+           a.mirrored == b.mirrored;
+}
 
 /// What a renderer is told about the camera it draws for.
 struct CameraView {

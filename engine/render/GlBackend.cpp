@@ -1,6 +1,7 @@
 // The OpenGL 3.3 core / GL ES 3.0 back end. Frames are drawn into an offscreen framebuffer
 // of the logical screen's size, which is then scaled into the window (letterboxed) and kept
 // for screenshots.
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -22,9 +23,21 @@ namespace {
 // Resources not drawn for this many frames are released (a dead mesh never draws again).
 constexpr uint64_t kEvictAfterFrames = 600;
 
+// Vertex inputs after the mesh's own four: what each instance of a call draws with.
+constexpr GLuint kModelAttribute = 4;         // mat4: 4..7
+constexpr GLuint kNormalMatrixAttribute = 8;  // mat3: 8..10
+constexpr GLuint kTintAttribute = 11;
+
+struct Instance {
+    float model[16];
+    float normalMatrix[9];
+    float tint[4];
+};
+static_assert(sizeof(Instance) == 29 * sizeof(float));
+
 struct Program {
     GLuint id = 0;
-    GLint model = -1, normalMatrix = -1, viewProjection = -1, cameraPosition = -1;
+    GLint viewProjection = -1, cameraPosition = -1;
     GLint fogColor = -1, fogParams = -1, towardLight = -1, lightColor = -1, ambient = -1;
     GLint color = -1, emission = -1, mainTex = -1;
     GLint inverseViewProjection = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1;
@@ -65,6 +78,8 @@ private:
     void ApplyMaterial(const Material& m, Program& p);
     void SetState(const Material& m, bool mirrored);
     void DrawSky(const CameraPass& pass);
+    void UploadInstances(std::span<const DrawItem> items);
+    void PointInstances(size_t first);
     void Evict();
     void CheckErrors(const char* where);
 
@@ -76,6 +91,9 @@ private:
     std::unordered_map<uint64_t, GpuMesh> m_meshes;
     std::unordered_map<uint64_t, GpuTexture> m_textures;
     GLuint m_fbo = 0, m_colorRb = 0, m_depthRb = 0, m_emptyVao = 0;
+    // One buffer of instances per pass, filled from kept storage.
+    GLuint m_instanceVbo = 0;
+    std::vector<Instance> m_instances;
     int m_width = 0, m_height = 0;
     uint64_t m_frame = 0, m_passStamp = 0;
     const CameraPass* m_pass = nullptr;
@@ -103,6 +121,7 @@ GlBackend::GlBackend(GlSurface& surface) : m_surface(surface), m_gles(surface.gl
     }
     m_sky = Compile("Sky");
     gl.GenVertexArrays(1, &m_emptyVao);
+    gl.GenBuffers(1, &m_instanceVbo);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.DepthFunc(GL_LEQUAL);
@@ -124,6 +143,7 @@ GlBackend::~GlBackend() {
     }
     gl.DeleteProgram(m_sky.id);
     gl.DeleteVertexArrays(1, &m_emptyVao);
+    gl.DeleteBuffers(1, &m_instanceVbo);
     if (m_fbo != 0) {
         gl.DeleteFramebuffers(1, &m_fbo);
         gl.DeleteRenderbuffers(1, &m_colorRb);
@@ -170,8 +190,6 @@ Program GlBackend::Compile(const std::string& name) {
         throw std::runtime_error("shader '" + name + "' does not link: " + log);
     }
     auto at = [&](const char* u) { return gl.GetUniformLocation(p.id, u); };
-    p.model = at("u_Model");
-    p.normalMatrix = at("u_NormalMatrix");
     p.viewProjection = at("u_ViewProjection");
     p.cameraPosition = at("u_CameraPosition");
     p.fogColor = at("u_FogColor");
@@ -263,6 +281,10 @@ GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     gl.EnableVertexAttribArray(3);
     gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                            reinterpret_cast<void*>(offsetof(Vertex, color)));
+    for (GLuint a = kModelAttribute; a <= kTintAttribute; ++a) {
+        gl.EnableVertexAttribArray(a);
+        gl.VertexAttribDivisor(a, 1);
+    }
     g.version = mesh.version();
     return g;
 }
@@ -392,6 +414,41 @@ void GlBackend::DrawSky(const CameraPass& pass) {
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void GlBackend::UploadInstances(std::span<const DrawItem> items) {
+    m_instances.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        Instance& in = m_instances[i];
+        std::memcpy(in.model, &item.model[0][0], sizeof in.model);
+        const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        std::memcpy(in.normalMatrix, &n[0][0], sizeof in.normalMatrix);
+        std::memcpy(in.tint, &item.tint[0], sizeof in.tint);
+    }
+    gl.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_instances.size() * sizeof(Instance)),
+                  m_instances.data(), GL_STREAM_DRAW);
+}
+
+void GlBackend::PointInstances(size_t first) {
+    // ES 3.0 has no base instance, so each call points the bound mesh's instance inputs at
+    // its own run of the buffer.
+    gl.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    const auto stride = GLsizei(sizeof(Instance));
+    const size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c) {
+        gl.VertexAttribPointer(
+            kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+    }
+    for (GLuint c = 0; c < 3; ++c) {
+        gl.VertexAttribPointer(kNormalMatrixAttribute + c, 3, GL_FLOAT, GL_FALSE, stride,
+                               reinterpret_cast<void*>(base + offsetof(Instance, normalMatrix) +
+                                                       c * 3 * sizeof(float)));
+    }
+    gl.VertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+}
+
 void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> items) {
     ++m_passStamp;
     m_pass = &pass;
@@ -419,10 +476,15 @@ void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> ite
     }
     gl.Enable(GL_DEPTH_TEST);
 
+    UploadInstances(items);
     const Material* material = nullptr;
     Program* program = nullptr;
-    const Mesh* mesh = nullptr;
-    for (const DrawItem& item : items) {
+    for (size_t first = 0, end = 0; first < items.size(); first = end) {
+        const DrawItem& item = items[first];
+        end = first + 1;
+        while (end < items.size() && SameCall(item, items[end])) {
+            ++end;
+        }
         if (item.material != material) {
             auto it = m_programs.find(&item.material->shader());
             if (it == m_programs.end()) {
@@ -434,18 +496,14 @@ void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> ite
             material = item.material;
         }
         SetState(*item.material, item.mirrored);
-        if (item.mesh != mesh) {
-            Upload(*item.mesh);
-            mesh = item.mesh;
-        }
-        gl.UniformMatrix4fv(program->model, 1, GL_FALSE, &item.model[0][0]);
-        if (program->normalMatrix >= 0) {
-            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            gl.UniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, &n[0][0]);
-        }
+        // Binding the mesh's vertex array also brings its instance inputs, pointed anew here.
+        Upload(*item.mesh);
+        PointInstances(first);
         const SubMesh& sub = item.mesh->subMeshes()[item.subMesh];
-        gl.DrawElements(GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
-                        reinterpret_cast<void*>(uintptr_t(sub.indexStart) * sizeof(uint32_t)));
+        gl.DrawElementsInstanced(
+            GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<void*>(uintptr_t(sub.indexStart) * sizeof(uint32_t)),
+            GLsizei(end - first));
     }
     gl.BindVertexArray(0);
     gl.Disable(GL_SCISSOR_TEST);

@@ -36,6 +36,7 @@ namespace Engine::Gl {
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                 \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray) \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)         \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)         \
     X(PFNGLCREATESHADERPROC, CreateShader)                       \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                       \
     X(PFNGLCOMPILESHADERPROC, CompileShader)                     \
@@ -73,6 +74,7 @@ namespace Engine::Gl {
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
     X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                 \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)     \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)
 
 /// The loaded entry points of one context.

@@ -1,6 +1,9 @@
 #include "engine/render/Material.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -72,7 +75,10 @@ Material::Material(const Material& other)
       m_blend(other.m_blend),
       m_cull(other.m_cull),
       m_queue(other.m_queue),
-      m_serial(g_nextSerial++) {}
+      m_serial(g_nextSerial++),
+      m_stateVersion(other.m_stateVersion),
+      m_class(other.m_class),
+      m_classOf(other.m_classOf) {}
 
 Material::Value* Material::Find(const std::string& name, ShaderPropertyType type) {
     for (Value& v : m_values) {
@@ -92,6 +98,7 @@ bool Material::HasProperty(const std::string& name) const {
 }
 
 void Material::SetColor(const std::string& name, const Color& value) {
+    Changed(name != "_Color");
     if (Value* v = Find(name, ShaderPropertyType::Color)) {
         v->color = value;
     } else {
@@ -105,6 +112,7 @@ Color Material::GetColor(const std::string& name) const {
 }
 
 void Material::SetFloat(const std::string& name, float value) {
+    Changed(true);
     if (Value* v = Find(name, ShaderPropertyType::Float)) {
         v->number = value;
     } else {
@@ -118,6 +126,7 @@ float Material::GetFloat(const std::string& name) const {
 }
 
 void Material::SetTexture(const std::string& name, std::shared_ptr<Texture2D> texture) {
+    Changed(true);
     if (Value* v = Find(name, ShaderPropertyType::Texture)) {
         v->texture = std::move(texture);
     } else {
@@ -129,6 +138,80 @@ void Material::SetTexture(const std::string& name, std::shared_ptr<Texture2D> te
 std::shared_ptr<Texture2D> Material::GetTexture(const std::string& name) const {
     const Value* v = Find(name, ShaderPropertyType::Texture);
     return v ? v->texture : nullptr;
+}
+
+namespace {
+
+// Colour classes by everything that tells materials apart but `_Color`. Weak, so a class
+// goes with the last material of it; the expired ones are swept as the table grows.
+std::unordered_map<std::string, std::weak_ptr<Material>>& Classes() {
+    static std::unordered_map<std::string, std::weak_ptr<Material>> classes;
+    return classes;
+}
+
+bool MultipliesColor(const Shader& shader) {
+    return &shader == &Shader::Lit() || &shader == &Shader::Unlit();
+}
+
+void AppendBytes(std::string& out, const void* data, size_t size) {
+    out.append(static_cast<const char*>(data), size);
+}
+
+}  // namespace
+
+const std::shared_ptr<Material>* Material::FindClass() const {
+    if (m_isClass || !MultipliesColor(*m_shader)) {
+        return nullptr;
+    }
+    if (m_class && m_classOf == m_stateVersion) {
+        return &m_class;
+    }
+    // Only a change of state gets here (rare: themes, content), so building the key may
+    // allocate.
+    std::string key = m_shader->name();
+    for (const Value& v : m_values) {
+        if (v.type == ShaderPropertyType::Color && v.name == "_Color") {
+            continue;
+        }
+        key += '|';
+        key += v.name;
+        const int type = int(v.type);
+        AppendBytes(key, &type, sizeof type);
+        AppendBytes(key, &v.color, sizeof v.color);
+        AppendBytes(key, &v.number, sizeof v.number);
+        const uint64_t texture = v.texture ? v.texture->serial() : 0;
+        AppendBytes(key, &texture, sizeof texture);
+    }
+    const int state[3] = {int(m_blend), int(m_cull), m_queue};
+    AppendBytes(key, state, sizeof state);
+
+    auto& classes = Classes();
+    std::shared_ptr<Material> found = classes[key].lock();
+    if (!found) {
+        found = std::make_shared<Material>(*this);
+        found->SetName(m_shader->name() + " (colour class)");
+        found->SetColor("_Color", Colors::white);
+        found->m_isClass = true;
+        classes[key] = found;
+        static size_t sweepAt = 64;
+        if (classes.size() >= sweepAt) {
+            std::erase_if(classes, [](const auto& kv) { return kv.second.expired(); });
+            sweepAt = std::max<size_t>(64, classes.size() * 2);
+        }
+    }
+    m_class = std::move(found);
+    m_classOf = m_stateVersion;
+    return &m_class;
+}
+
+const Material& Material::colorClass() const {
+    const std::shared_ptr<Material>* c = FindClass();
+    return c ? **c : *this;
+}
+
+std::shared_ptr<Material> Material::ColorClassOf(const std::shared_ptr<Material>& material) {
+    const std::shared_ptr<Material>* c = material ? material->FindClass() : nullptr;
+    return c ? *c : material;
 }
 
 std::shared_ptr<Material> Material::LoadResource(const std::string& path) {

@@ -51,19 +51,39 @@ public:
     void SetMainTexture(std::shared_ptr<Texture2D> t) { SetTexture("_MainTex", std::move(t)); }
 
     BlendMode blend() const { return m_blend; }
-    void SetBlend(BlendMode mode) { m_blend = mode; }
+    void SetBlend(BlendMode mode) {
+        m_blend = mode;
+        Changed(true);
+    }
     CullMode cull() const { return m_cull; }
-    void SetCull(CullMode mode) { m_cull = mode; }
+    void SetCull(CullMode mode) {
+        m_cull = mode;
+        Changed(true);
+    }
     /// Draw order: below 2500 opaque and sorted for fewer state changes, from 2500 sorted back
     /// to front.
     int renderQueue() const { return m_queue; }
-    void SetRenderQueue(int queue) { m_queue = queue; }
+    void SetRenderQueue(int queue) {
+        m_queue = queue;
+        Changed(true);
+    }
     bool transparent() const {
         return m_queue >= kTransparentQueue || m_blend != BlendMode::Opaque;
     }
 
     /// Unique among all materials of the process, never reused.
     uint64_t serial() const { return m_serial; }
+    /// Bumped by every change of a value or of the draw state.
+    uint64_t version() const { return m_version; }
+
+    /// The material that draws like this one but with a white `_Color`, shared by every
+    /// material that differs from this one in `_Color` alone. Drawing with it and this
+    /// material's colour as the draw's tint gives the same picture, so draws of such
+    /// materials can share calls. This material itself when its shader does not multiply
+    /// `_Color` into the vertex colours ("Lit" and "Unlit" do).
+    const Material& colorClass() const;
+    /// The same, shared (`material` itself when it is its own class).
+    static std::shared_ptr<Material> ColorClassOf(const std::shared_ptr<Material>& material);
 
     /// Reads "<path>.json"; null when absent or broken (a broken one is logged).
     static std::shared_ptr<Material> LoadResource(const std::string& path);
@@ -85,6 +105,12 @@ public:
 
 private:
     Value* Find(const std::string& name, ShaderPropertyType type);
+    /// `state`: something but `_Color` changed, so the colour class may have.
+    void Changed(bool state) {
+        ++m_version;
+        m_stateVersion += state ? 1 : 0;
+    }
+    const std::shared_ptr<Material>* FindClass() const;
     const Value* Find(const std::string& name, ShaderPropertyType type) const;
 
     std::string m_name;
@@ -94,6 +120,12 @@ private:
     CullMode m_cull;
     int m_queue;
     uint64_t m_serial;
+    uint64_t m_version = 1;
+    uint64_t m_stateVersion = 1;
+    bool m_isClass = false;
+    // The colour class and the state version it was found for (null: this is its own).
+    mutable std::shared_ptr<Material> m_class;
+    mutable uint64_t m_classOf = 0;
 };
 
 }  // namespace Engine

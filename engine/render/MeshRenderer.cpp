@@ -1,5 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -20,6 +22,20 @@ const MeshFilter* MeshRenderer::filter() const {
 Bounds MeshRenderer::localBounds() const {
     const MeshFilter* f = filter();
     return f && f->sharedMesh() ? f->sharedMesh()->bounds() : Bounds();
+}
+
+Bounds MeshRenderer::bounds() const {
+    const MeshFilter* f = filter();
+    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    const uint64_t of[3] = {transform()->changeVersion(), mesh ? mesh->serial() : 0,
+                            mesh ? mesh->version() : 0};
+    if (!m_hasBounds || !std::equal(std::begin(of), std::end(of), std::begin(m_boundsOf))) {
+        m_bounds = Bounds::Transformed(mesh ? mesh->bounds() : Bounds(),
+                                       transform()->localToWorldMatrix());
+        std::copy(std::begin(of), std::end(of), std::begin(m_boundsOf));
+        m_hasBounds = true;
+    }
+    return m_bounds;
 }
 
 void MeshRenderer::CollectDraws(const CameraView&, DrawList& out) const {

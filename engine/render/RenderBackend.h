@@ -19,6 +19,9 @@ public:
     virtual const char* name() const = 0;
     /// False for the null back end: nothing is drawn and `ReadPixels` fails.
     virtual bool drawsPixels() const = 0;
+    /// False when the draws would be thrown away: the renderer subsystem then culls, sorts
+    /// and batches nothing (a headless run).
+    virtual bool wantsDraws() const { return true; }
 
     /// Starts a frame of the logical screen's size in pixels.
     virtual void BeginFrame(int width, int height) = 0;
@@ -30,15 +33,22 @@ public:
     virtual bool ReadPixels(Image& out) = 0;
 };
 
-/// Draws nothing; everything around drawing still runs (headless runs and tests).
+/// Draws nothing. By default it wants no draws either, so a headless frame spends nothing on
+/// what it will not draw; with `collect` the renderer subsystem culls, sorts and counts as
+/// for a real back end (tests and benches of that work).
 class NullBackend final : public RenderBackend {
 public:
+    explicit NullBackend(bool collect = false) : m_collect(collect) {}
     const char* name() const override { return "null"; }
     bool drawsPixels() const override { return false; }
+    bool wantsDraws() const override { return m_collect; }
     void BeginFrame(int, int) override {}
     void DrawCamera(const CameraPass&, std::span<const DrawItem>) override {}
     void EndFrame() override {}
     bool ReadPixels(Image&) override { return false; }
+
+private:
+    bool m_collect;
 };
 
 /// The window side of an OpenGL context, given by the platform layer (engine/input).

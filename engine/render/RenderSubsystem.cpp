@@ -86,6 +86,18 @@ void RenderSubsystem::RenderFrame() {
     const uint64_t frame = RenderStats::renderedFrames() + 1;
     m_last = {};
     m_backend->BeginFrame(Screen::width(), Screen::height());
+    if (!m_backend->wantsDraws()) {
+        // Nothing will be drawn: no batching, culling or sorting. Overlays still run (the UI
+        // lays its canvases out there).
+        static const Environment kNoEnvironment;
+        for (size_t i = 0; i < Overlays().size(); ++i) {
+            Overlays()[i]->DrawOverlay(*this, kNoEnvironment);
+        }
+        m_backend->EndFrame();
+        RenderStats::CountFrame();
+        ++m_frames;
+        return;
+    }
 
     if (m_batching) {
         m_batcher.Update(Renderer::All(), frame);
@@ -141,8 +153,15 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
     auto placeNew = [&](size_t from, const Vector3& centre) {
         const float d = glm::distance(centre, pass.position);
         for (size_t i = from; i < m_items.size(); ++i) {
-            m_items[i].distance = d;
-            m_items[i].mirrored = glm::determinant(glm::mat3(m_items[i].model)) < 0.f;
+            DrawItem& item = m_items[i];
+            item.distance = d;
+            item.mirrored = glm::determinant(glm::mat3(item.model)) < 0.f;
+            // Materials that differ only in colour draw as one, the colour as a tint.
+            if (const Material& c = item.material->colorClass(); &c != item.material) {
+                item.tint *= item.material->color();
+                item.source = item.material;
+                item.material = &c;
+            }
         }
     };
 
@@ -229,30 +248,46 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
         if (a.mesh->serial() != b.mesh->serial()) {
             return a.mesh->serial() < b.mesh->serial();
         }
+        if (a.subMesh != b.subMesh) {
+            return a.subMesh < b.subMesh;
+        }
+        if (a.mirrored != b.mirrored) {
+            return b.mirrored;
+        }
         if (a.distance != b.distance) {
             return a.distance < b.distance;
         }
         return ia < ib;
     });
     m_sorted.clear();
+    for (uint32_t i : m_order) {
+        const DrawItem& item = m_items[i];
+        if (item.subMesh < item.mesh->subMeshes().size()) {
+            m_sorted.push_back(item);
+        }
+    }
+    Count(m_sorted);
+    m_backend->DrawCamera(pass, m_sorted);
+}
+
+void RenderSubsystem::Count(std::span<const DrawItem> items) {
+    // Neighbours the back end draws as instances of one call count as one draw.
     const Shader* shader = nullptr;
     const Material* material = nullptr;
     const Mesh* mesh = nullptr;
-    for (uint32_t i : m_order) {
-        const DrawItem& item = m_items[i];
-        if (item.subMesh >= item.mesh->subMeshes().size()) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        m_last.triangles += int64_t(item.mesh->triangleCount(item.subMesh));
+        if (i > 0 && SameCall(items[i - 1], item)) {
             continue;
         }
-        m_sorted.push_back(item);
         m_last.drawCalls += 1;
-        m_last.triangles += int64_t(item.mesh->triangleCount(item.subMesh));
         m_last.stateChanges += (&item.material->shader() != shader) + (item.material != material) +
                                (item.mesh != mesh);
         shader = &item.material->shader();
         material = item.material;
         mesh = item.mesh;
     }
-    m_backend->DrawCamera(pass, m_sorted);
 }
 
 void RenderSubsystem::DrawPass(const CameraPass& pass, std::span<const DrawItem> items) {
@@ -260,18 +295,7 @@ void RenderSubsystem::DrawPass(const CameraPass& pass, std::span<const DrawItem>
         return;
     }
     ++m_last.cameras;
-    const Shader* shader = nullptr;
-    const Material* material = nullptr;
-    const Mesh* mesh = nullptr;
-    for (const DrawItem& item : items) {
-        m_last.drawCalls += 1;
-        m_last.triangles += int64_t(item.mesh->triangleCount(item.subMesh));
-        m_last.stateChanges += (&item.material->shader() != shader) + (item.material != material) +
-                               (item.mesh != mesh);
-        shader = &item.material->shader();
-        material = item.material;
-        mesh = item.mesh;
-    }
+    Count(items);
     m_backend->DrawCamera(pass, items);
 }
 

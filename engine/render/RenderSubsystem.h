@@ -57,6 +57,7 @@ public:
 
 private:
     void DrawCamera(const Camera& camera, const Environment& environment, uint64_t frame);
+    void Count(std::span<const DrawItem> items);
 
     std::unique_ptr<RenderBackend> m_backend;
     StaticBatcher m_batcher;

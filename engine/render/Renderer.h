@@ -74,10 +74,11 @@ private:
     int m_liveSlot = -1;
     uint64_t m_visibleFrame = 0;
     // Static batching: the frame this renderer was last merged, its batch, and what it was
-    // merged as (world pose version, mesh serial and version, material serial, layer).
+    // merged as (world pose version, mesh serial and version, material serial and version,
+    // layer).
     uint64_t m_batchedFrame = 0;
     std::weak_ptr<void> m_batch;
-    uint64_t m_batchedAs[5] = {};
+    uint64_t m_batchedAs[6] = {};
 };
 
 template <class Builder>

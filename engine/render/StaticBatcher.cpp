@@ -19,6 +19,19 @@ size_t StaticBatcher::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
+namespace {
+
+// The material a static member is merged under: its colour class, unless its colour would not
+// survive the vertex colours' bytes.
+const Material& BatchMaterial(const Material& m) {
+    const Color c = m.color();
+    const bool bytes = glm::all(glm::greaterThanEqual(c, Color(0.f))) &&
+                       glm::all(glm::lessThanEqual(c, Color(1.f)));
+    return bytes ? m.colorClass() : m;
+}
+
+}  // namespace
+
 bool StaticBatcher::IsBatched(const Renderer& r, uint64_t frame) const {
     return r.m_batchedFrame == frame;
 }
@@ -43,20 +56,27 @@ void StaticBatcher::Update(const std::vector<Renderer*>& renderers, uint64_t fra
         if (!r->BatchableMesh(mesh, material)) {
             continue;
         }
-        const uint64_t as[5] = {r->transform()->changeVersion(), mesh->serial(), mesh->version(),
-                                material->serial(), uint64_t(r->gameObject()->layer())};
+        const uint64_t as[6] = {r->transform()->changeVersion(),
+                                mesh->serial(),
+                                mesh->version(),
+                                material->serial(),
+                                material->version(),
+                                uint64_t(r->gameObject()->layer())};
         std::shared_ptr<Entry> entry = std::static_pointer_cast<Entry>(r->m_batch.lock());
         if (!entry || !std::equal(std::begin(as), std::end(as), std::begin(r->m_batchedAs))) {
             if (entry) {
                 entry->dirty = true;  // it loses this member
             }
             const Vector3 c = r->bounds().center / kCellSize;
-            const Key key{material->serial(), r->gameObject()->layer(), int(std::floor(c.x)),
+            const Material& drawn = BatchMaterial(*material);
+            const Key key{drawn.serial(), r->gameObject()->layer(), int(std::floor(c.x)),
                           int(std::floor(c.y)), int(std::floor(c.z))};
             auto& slot = m_entries[key];
             if (!slot) {
                 slot = std::make_shared<Entry>();
-                slot->batch.material = r->sharedMaterials()[0];
+                slot->batch.material = &drawn == material
+                                           ? r->sharedMaterials()[0]
+                                           : Material::ColorClassOf(r->sharedMaterials()[0]);
                 slot->batch.layer = key.layer;
                 slot->created = m_nextCreated++;
             }
@@ -123,11 +143,17 @@ void StaticBatcher::Rebuild(Entry& e) {
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
         const bool flips = glm::determinant(glm::mat3(m)) < 0.f;
         const uint32_t base = static_cast<uint32_t>(vertices.size());
+        // The batch draws with the colour class: each member's colour goes into its vertices.
+        const bool tinted = material != e.batch.material.get();
+        const Color tint = tinted ? material->color() : Colors::white;
         for (Vertex v : mesh->vertices()) {
             v.position = Vector3(m * Vector4(v.position, 1.f));
             const Vector3 n = normalMatrix * v.normal;
             const float len = glm::length(n);
             v.normal = len > 0.f ? n / len : v.normal;
+            if (tinted) {
+                v.color = Color32::From(v.color.ToColor() * tint);
+            }
             vertices.push_back(v);
         }
         const auto& src = mesh->indices();

@@ -14,10 +14,11 @@ class Material;
 class Mesh;
 class Renderer;
 
-/// Merges static renderers that share a material and a layer into one mesh in world space
-/// per cell of 32 m, so a stage's floors and rails take a few draws. A batch is rebuilt when
-/// one of its members moves, changes mesh or material, or leaves; a cell keeps culling
-/// useful along the track.
+/// Merges static renderers that share a layer and a material, or materials that differ only
+/// in colour (the colour goes into the vertex colours), into one mesh in world space per cell
+/// of `kCellSize`, so a stage's floors, rails and scenery take a few draws. A batch is rebuilt
+/// when one of its members moves, changes mesh, material or colour, or leaves; a cell keeps
+/// culling useful along the track.
 class StaticBatcher {
 public:
     static constexpr float kCellSize = 32.f;

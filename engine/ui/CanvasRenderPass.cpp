@@ -266,7 +266,7 @@ Mesh& CanvasRenderPass::BatchMesh(size_t index) {
 void CanvasRenderPass::DrawOverlay(RenderSubsystem& renderer, const Environment& environment) {
     Canvas::ForceUpdateCanvases();
     m_counts = {};
-    if (!renderer.backend().drawsPixels()) {
+    if (!renderer.backend().wantsDraws()) {
         return;
     }
     ++m_frames;

@@ -61,6 +61,7 @@ GameHarness::GameHarness(Options options)
         // Any screenshot file asks for a real back end; the harness writes its own pictures.
         app.screenshotFile = "drawn";
     }
+    app.countDraws = options.countDraws;
     app.dataDir = m_dataDir;
     Tobrivanto::App::AddSubsystems(*m_runtime, app);
     if (options.boot) {

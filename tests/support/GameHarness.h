@@ -22,6 +22,8 @@ public:
         /// Draws on a hidden GL window (SDL's offscreen driver) instead of the null back end,
         /// so that `Screenshot` can read the frames back.
         bool drawn = false;
+        /// On the null back end, still cull, sort and count the draws (`--count-draws`).
+        bool countDraws = false;
         /// A data folder left by an earlier harness, for a restart of the same install;
         /// empty for a fresh one. The caller keeps it alive.
         std::string dataDir = {};

@@ -53,7 +53,9 @@ TEST(AnimScreenshotTest, AFigurePosedMidClipAndAParticleBurst) {
     ASSERT_TRUE(gl.render()->ReadPixels(image));
     std::ofstream(RenderTests::ArtifactPath("anim-figure-and-burst.png"), std::ios::binary)
         << *EncodePng(image);
-    EXPECT_EQ(gl.render()->lastFrame().drawCalls, 13);  // twelve parts and one burst
+    // Twelve parts in eight calls (parts of one mesh and colour class are instances of one
+    // call) and one burst.
+    EXPECT_EQ(gl.render()->lastFrame().drawCalls, 9);
 
     auto pixel = [&](const Vector3& world) {
         const Vector3 s = camera->WorldToScreenPoint(world);

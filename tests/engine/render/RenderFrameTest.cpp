@@ -56,7 +56,7 @@ protected:
     std::vector<std::string> Drawn(size_t pass = 0) const {
         std::vector<std::string> names;
         for (const DrawItem& i : passes.at(pass).items) {
-            names.push_back(i.material->name());
+            names.push_back((i.source ? i.source : i.material)->name());
         }
         return names;
     }
@@ -100,7 +100,7 @@ TEST_F(RenderFrameTest, FrustumCullingSkipsWhatNoCameraSees) {
     GameObject* aside = Box("Far aside", {200, 0, 5}, red);
     GameObject* edge = Box("On the edge", {0, 10 * std::tan(glm::radians(30.f)) + 0.4f, 0}, red);
     host.Frames(1);
-    EXPECT_EQ(render->lastFrame().drawCalls, 2);
+    EXPECT_EQ(render->lastFrame().drawCalls, 1);  // two instances of one call
     EXPECT_EQ(render->lastFrame().renderersCulled, 2);
     EXPECT_EQ(render->lastFrame().triangles, 24);
     EXPECT_TRUE(ahead->GetComponent<Renderer>()->isVisible());
@@ -113,7 +113,7 @@ TEST_F(RenderFrameTest, FrustumCullingSkipsWhatNoCameraSees) {
     host.Frames(1);
     EXPECT_TRUE(behind->GetComponent<Renderer>()->isVisible());
     EXPECT_FALSE(ahead->GetComponent<Renderer>()->isVisible());
-    EXPECT_EQ(render->lastFrame().drawCalls, 2);
+    EXPECT_EQ(render->lastFrame().triangles, 24);
 }
 
 TEST_F(RenderFrameTest, ShadowsLieOnTheGroundUnderTheirObjectAfterTheOpaqueWorld) {
@@ -150,13 +150,20 @@ TEST_F(RenderFrameTest, MirroringModelsAreFlaggedSoTheirFrontsStayFronts) {
     EXPECT_TRUE(passes[0].items[1].mirrored);
 }
 
-TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerMaterialAndFollowChanges) {
-    // Every box inside one 32 m cell of the batcher, and in view.
+TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerColourClassAndFollowChanges) {
+    // Every box inside one cell of the batcher, and in view; red and blue differ only in
+    // colour, the glowing ones also in emission.
     RenderTests::MakeCamera({6.75f, 20, -20}, glm::normalize(Vector3(0, -1, 1)));
+    red->SetColor(Color(1.f, 0.f, 0.f, 1.f));
+    blue->SetColor(Color(0.f, 0.f, 1.f, 1.f));
+    auto glow = std::make_shared<Material>(*red);
+    glow->SetColor("_EmissionColor", Color(0.2f, 0.2f, 0.f, 1.f));
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 40; ++i) {
-        GameObject* b =
-            Box("Box", {float(i % 10) * 1.5f, 0.5f, float(i / 10) * 1.5f}, i % 2 ? red : blue);
+        GameObject* b = Box("Box", {float(i % 10) * 1.5f, 0.5f, float(i / 10) * 1.5f},
+                            i >= 36 ? glow
+                            : i % 2 ? red
+                                    : blue);
         b->GetComponent<Renderer>()->SetStatic(true);
         boxes.push_back(b);
     }
@@ -166,7 +173,23 @@ TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerMaterialAndFollowChanges) {
     EXPECT_EQ(render->lastFrame().renderersVisible, 40);
     EXPECT_EQ(render->lastFrame().triangles, 40 * 12);
     EXPECT_EQ(render->lastFrame().stateChanges,
-              1 + 2 + 2);  // one shader, two materials, two meshes
+              1 + 2 + 2);  // one shader, two colour classes, two meshes
+    // Each member's colour is in its vertices (a box has 24).
+    auto count = [&](Color32 c) {
+        size_t n = 0;
+        for (const DrawItem& i : passes[0].items) {
+            for (const Vertex& v : i.mesh->vertices()) {
+                n += v.color == c;
+            }
+        }
+        return n;
+    };
+    EXPECT_EQ(count(Color32{255, 0, 0, 255}), 22u * 24u);  // 18 red, 4 glowing red
+    EXPECT_EQ(count(Color32{0, 0, 255, 255}), 18u * 24u);
+    blue->SetColor(Color(0.f, 1.f, 0.f, 1.f));
+    host.Frames(1);
+    EXPECT_EQ(count(Color32{0, 255, 0, 255}), 18u * 24u) << "a recoloured material rebuilds";
+    EXPECT_EQ(count(Color32{0, 0, 255, 255}), 0u);
 
     // A moved member is drawn where it now is.
     boxes[0]->transform()->SetPosition({0.f, 5.f, 0.f});
@@ -182,14 +205,16 @@ TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerMaterialAndFollowChanges) {
     boxes[2]->GetComponent<Renderer>()->material()->SetColor(Colors::yellow);
     boxes[3]->GetComponent<Renderer>()->SetStatic(false);
     host.Frames(1);
-    EXPECT_EQ(render->lastFrame().drawCalls,
-              4);  // two batches, the own copy's batch, the dynamic box
+    EXPECT_EQ(render->lastFrame().drawCalls, 3);  // the two batches, the dynamic box
     EXPECT_EQ(render->lastFrame().triangles, 39 * 12);
+    EXPECT_EQ(count(Color32::From(Colors::yellow)), 24u) << "the own copy's colour";
 
+    // Unbatched, the boxes are instances of one call per colour class.
     render->SetStaticBatching(false);
     host.Frames(1);
-    EXPECT_EQ(render->lastFrame().drawCalls, 39);
+    EXPECT_EQ(render->lastFrame().drawCalls, 2);
     EXPECT_EQ(render->lastFrame().batches, 0);
+    EXPECT_EQ(render->lastFrame().triangles, 39 * 12);
 }
 
 TEST_F(RenderFrameTest, OpaqueDrawsGroupByStateAndTransparentOnesGoBackToFront) {
@@ -205,15 +230,20 @@ TEST_F(RenderFrameTest, OpaqueDrawsGroupByStateAndTransparentOnesGoBackToFront) 
     Box("Red 2", {-1, 0, 0}, red);
     host.Frames(1);
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"red", "red", "blue", "glass far", "glass near"}));
-    // Lit shader, red, box; blue; unlit, glass far; glass near (same mesh throughout).
-    EXPECT_EQ(render->lastFrame().stateChanges, 3 + 1 + 2 + 1);
+    // One call for the opaque boxes (lit shader, its colour class, the box), one for both
+    // glasses (unlit, its class), which stay back to front as instances of it.
+    EXPECT_EQ(render->lastFrame().drawCalls, 2);
+    EXPECT_EQ(render->lastFrame().stateChanges, 3 + 2);
+    const auto& items = passes[0].items;
+    EXPECT_EQ(items[2].tint, blue->color());
+    EXPECT_EQ(items[2].material, &red->colorClass());
 }
 
 TEST_F(RenderFrameTest, ReportsCountersAsTheRenderSection) {
     RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
     Box("One", {0, 0, 0}, red);
     host.Frames(3);
-    Box("Two", {1, 0, 0}, blue);
+    Box("Two", {1, 0, 0}, std::make_shared<Material>(Shader::Unlit(), "unlit"));
     host.Frames(1);
     nlohmann::json report = nlohmann::json::object();
     RunReport::Fill(report);

@@ -41,7 +41,7 @@ OffscreenGl::OffscreenGl(Runtime& runtime, bool gles) {
 RenderSubsystem& AddNullRenderer(Runtime& runtime) {
     Screen::SetSize(720, 1280);
     return *runtime.AddSubsystem(
-        std::make_unique<RenderSubsystem>(std::make_unique<NullBackend>()));
+        std::make_unique<RenderSubsystem>(std::make_unique<NullBackend>(true)));
 }
 
 Camera* MakeCamera(const Vector3& position, const Vector3& forward, const std::string& name) {

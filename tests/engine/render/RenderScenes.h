@@ -33,7 +33,7 @@ private:
     Engine::Window* m_window = nullptr;
 };
 
-/// A null-back-end render subsystem added to `runtime`.
+/// A null-back-end render subsystem added to `runtime` that still culls, sorts and counts.
 Engine::RenderSubsystem& AddNullRenderer(Engine::Runtime& runtime);
 
 /// A main camera at `position` looking along `forward`.

@@ -65,7 +65,8 @@ Image RenderShot(bool gles) {
     host.Frames(2);
     Image image;
     EXPECT_TRUE(gl.render()->ReadPixels(image));
-    EXPECT_EQ(gl.render()->lastFrame().drawCalls, 6);  // floor, three boxes, sphere, text
+    // The floor, the three boxes as instances of one call, the sphere, the text.
+    EXPECT_EQ(gl.render()->lastFrame().drawCalls, 4);
     return image;
 }
 
