@@ -1,5 +1,7 @@
 #include "game/data/DateTimeUtil.h"
 
+#include <algorithm>
+
 #include "engine/core/Clock.h"
 
 namespace Quorvel::Tobrivanto {
@@ -28,7 +30,14 @@ int64_t DateTimeUtil::GetLongMills(DateTime date) {
 }
 
 DateTime DateTimeUtil::GetDate(int64_t mills) {
-    return {initDate().ticks + mills * TimeSpan::kTicksPerMillisecond, DateTimeKind::Local};
+    // A saved time outside the calendar (an edited save) is read as its first or last day,
+    // not multiplied past the range of the ticks.
+    constexpr int64_t kMaxTicks = 3'155'378'975'999'999'999;  // 9999-12-31 23:59:59.9999999
+    const int64_t epoch = initDate().ticks;
+    const int64_t lowest = -epoch / TimeSpan::kTicksPerMillisecond;
+    const int64_t highest = (kMaxTicks - epoch) / TimeSpan::kTicksPerMillisecond;
+    const int64_t clamped = std::clamp(mills, lowest, highest);
+    return {epoch + clamped * TimeSpan::kTicksPerMillisecond, DateTimeKind::Local};
 }
 
 int DateTimeUtil::SubDays(DateTime d1, DateTime d2) {

@@ -1,5 +1,7 @@
 #include "game/data/ItemManager.h"
 
+#include <limits>
+
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "game/data/QuestActions.h"
@@ -36,8 +38,19 @@ void ItemManager::Init(IPlayerPreferences* pref) {
     }
     mPref = pref;
     if (auto stored = mPref->GetJsonObject<UserItemsData>(UserItemsKey)) {
+        bool repaired = false;
         for (const UserItemData& item : stored->items) {
+            // An amount held is always positive: 0 or less is an item not held.
+            if (item.n <= 0) {
+                Engine::Log::Warning("Saved data '{}': item {} held {} times is dropped",
+                                     UserItemsKey, item.id, item.n);
+                repaired = true;
+                continue;
+            }
             mItems[item.id] = item.n;
+        }
+        if (repaired) {
+            Save();
         }
     }
 }
@@ -55,10 +68,19 @@ int64_t ItemManager::AddItem(int32_t itemId, int64_t amount) {
                            amount);
         return GetItemAmount(itemId);
     }
-    const int64_t now = GetItemAmount(itemId) + amount;
+    // Saturates at the largest amount: more can never wrap a wallet negative.
+    const int64_t held = GetItemAmount(itemId);
+    int64_t now = 0;
+    if (__builtin_add_overflow(held, amount, &now)) {
+        now = std::numeric_limits<int64_t>::max();
+    }
+    if (now == held) {
+        return now;
+    }
     mItems[itemId] = now;
-    // A listener that fails must not keep the new amount from being saved.
-    mOnItemAmountChanged.RaiseSafely("ItemManager.onItemAmountChanged", itemId, amount);
+    // A listener that fails must not keep the new amount from being saved. Listeners hear
+    // the amount actually added.
+    mOnItemAmountChanged.RaiseSafely("ItemManager.onItemAmountChanged", itemId, now - held);
     Save();
     return now;
 }

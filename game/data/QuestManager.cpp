@@ -1,5 +1,7 @@
 #include "game/data/QuestManager.h"
 
+#include <limits>
+
 #include <charconv>
 #include <memory>
 #include <set>
@@ -238,8 +240,10 @@ void QuestManager::Count(int32_t funcType, int64_t value, std::optional<int32_t>
                 continue;
             }
             item.value = value;
-        } else {
-            item.value += value;
+        } else if (__builtin_add_overflow(item.value, value, &item.value)) {
+            // Progress saturates instead of wrapping around.
+            item.value = value > 0 ? std::numeric_limits<int64_t>::max()
+                                   : std::numeric_limits<int64_t>::min();
         }
         // A condition without a target can never be reached.
         if (item.state == StateConsts::NONE && condition.size() >= 2 &&

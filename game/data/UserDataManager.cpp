@@ -1,6 +1,9 @@
 #include "game/data/UserDataManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "game/configs/GameConfigs.h"
 #include "game/data/DailyLimits.h"
 #include "game/data/DateTimeUtil.h"
@@ -49,18 +52,70 @@ void UserDataManager::Init(IPlayerPreferences* pref) {
         return;
     }
     mCurrentGateId = mPref->GetInt(CurrentGateKey, -1);
+    // Before the quests hear of it: a gate the table lacks would count as reached.
+    RepairCurrentGate();
     QuestActions::QuestChange(QuestConst::FUC_TYPE_FINISH_STAGE, mCurrentGateId - 1);
     mLocalHeroData =
         mPref->GetJsonObject<LocalHeroData>(LocalHeroDataKey).value_or(LocalHeroData{});
+    RepairHeroRecords();
     FixUsedHeroAndAction();
     InitMiscData();
     mName = mPref->GetString(NameKey, std::string(DefaultName)).value_or(DefaultName);
     mDefineName = mPref->GetInt(DefineNameKey, 0);
 }
 
+// A saved gate the table lacks (an edited save, or a table that lost gates) would start
+// runs on a course with no pieces: it becomes the nearest gate the table has, the first for
+// anything before it, else the last gate below it. -1 (not yet known) stays.
+void UserDataManager::RepairCurrentGate() {
+    if (mCurrentGateId == -1) {
+        return;
+    }
+    int32_t nearest = -1;
+    for (const auto& gate : GameConfigs::instance().GateData().items()) {
+        if (gate.id() <= 0) {
+            continue;
+        }
+        if (gate.id() == mCurrentGateId) {
+            return;
+        }
+        if (nearest == -1 || gate.id() < mCurrentGateId) {
+            nearest = gate.id();
+        }
+    }
+    Engine::Log::Warning(
+        "The saved gate {} is not in the gate table; the player goes on at gate {}", mCurrentGateId,
+        nearest);
+    mCurrentGateId = nearest;
+    mPref->SetInt(CurrentGateKey, mCurrentGateId);
+    mPref->Save();
+}
+
+// Counters read into their range, so that counting on never overflows.
+void UserDataManager::RepairHeroRecords() {
+    bool repaired = false;
+    for (auto* list : {&mLocalHeroData.heroList, &mLocalHeroData.heroActionList}) {
+        for (SaveHeroData& record : *list) {
+            const int32_t count = std::clamp(record.watchAdsNum, 0, MaxSavedCount);
+            if (count != record.watchAdsNum) {
+                Engine::Log::Warning(
+                    "Saved data '{}': record {} counts {} adverts watched; read as {}",
+                    LocalHeroDataKey, record.id, record.watchAdsNum, count);
+                record.watchAdsNum = count;
+                repaired = true;
+            }
+        }
+    }
+    if (repaired) {
+        SaveLocalHeroData();
+    }
+}
+
 void UserDataManager::FixUsedHeroAndAction() {
     const auto& configs = GameConfigs::instance();
-    if (mLocalHeroData.mUsedHeroId <= 0 || !IsHeroOwned(mLocalHeroData.mUsedHeroId)) {
+    const int32_t savedHero = mLocalHeroData.mUsedHeroId;
+    // A hero the table lacks cannot be placed on the track, even when its record says owned.
+    if (savedHero <= 0 || configs.RoleData().Get(savedHero) == nullptr || !IsHeroOwned(savedHero)) {
         for (const RoleDataItem& row : configs.RoleData().items()) {
             // The ownership test runs for every row visited: it creates the row's record.
             const bool owned = IsHeroOwned(row.id());
@@ -69,9 +124,16 @@ void UserDataManager::FixUsedHeroAndAction() {
                 break;
             }
         }
+        if (savedHero > 0 && mLocalHeroData.mUsedHeroId != savedHero) {
+            Engine::Log::Warning(
+                "The saved hero in use {} is not in the hero table or not owned; hero {} is "
+                "used instead",
+                savedHero, mLocalHeroData.mUsedHeroId);
+        }
     }
-    if (mLocalHeroData.mUsedHeroActionId > 0 &&
-        IsHeroActionOwned(mLocalHeroData.mUsedHeroActionId)) {
+    const int32_t savedAction = mLocalHeroData.mUsedHeroActionId;
+    if (savedAction > 0 && configs.RoleActionData().Get(savedAction) != nullptr &&
+        IsHeroActionOwned(savedAction)) {
         return;
     }
     for (const RoleActionDataItem& row : configs.RoleActionData().items()) {
@@ -81,12 +143,29 @@ void UserDataManager::FixUsedHeroAndAction() {
             break;
         }
     }
+    if (savedAction > 0 && mLocalHeroData.mUsedHeroActionId != savedAction) {
+        Engine::Log::Warning(
+            "The saved hero action in use {} is not in the action table or not owned; action "
+            "{} is used instead",
+            savedAction, mLocalHeroData.mUsedHeroActionId);
+    }
 }
 
 void UserDataManager::InitMiscData() {
     std::optional<MiscData> loaded = mPref->GetJsonObject<MiscData>(MiscDataKey);
     const bool isNew = !loaded;
     mMiscData = isNew ? MiscData() : *loaded;
+    const int64_t nowMills = DateTimeUtil::NowMills();
+    if (mMiscData.createMills < 0 || mMiscData.createMills > nowMills) {
+        Engine::Log::Warning("Saved data '{}': a first start at {} is read as now", MiscDataKey,
+                             mMiscData.createMills);
+        mMiscData.createMills = nowMills;
+    }
+    if (mMiscData.maxEndlessDis < 0) {
+        Engine::Log::Warning("Saved data '{}': a best endless distance of {} is read as 0",
+                             MiscDataKey, mMiscData.maxEndlessDis);
+        mMiscData.maxEndlessDis = 0;
+    }
     const Engine::DateTime now = Engine::Clocks::LocalNow();
     if (isNew || DateTimeUtil::SubDays(now, DateTimeUtil::GetDate(mMiscData.lastLoginMills)) > 0) {
         QuestActions::QuestChange(QuestConst::FUC_TYPE_CONTINUOUS_LOGIN, 1);
@@ -282,7 +361,20 @@ bool UserDataManager::LoadDailyLimits() {
     if (!mDailyLimitsLoaded) {
         mDailyLimitsLoaded = true;
         if (auto stored = mPref->GetJsonObject<DailyLimits>(DailyLimitsKey)) {
-            for (const DailyLimit& limit : stored->limits) {
+            for (DailyLimit limit : stored->limits) {
+                const DailyLimit saved = limit;
+                for (int32_t* count : {&limit.wheel_free, &limit.wheel_ad, &limit.ad_coin}) {
+                    *count = std::clamp(*count, 0, MaxSavedCount);
+                }
+                limit.endless_left = std::clamp(limit.endless_left, -1, MaxSavedCount);
+                if (limit.wheel_free != saved.wheel_free || limit.wheel_ad != saved.wheel_ad ||
+                    limit.ad_coin != saved.ad_coin || limit.endless_left != saved.endless_left) {
+                    Engine::Log::Warning(
+                        "Saved data '{}': the counters of day {} are out of range; read as "
+                        "{}, {}, {}, {}",
+                        DailyLimitsKey, limit.day, limit.wheel_free, limit.wheel_ad, limit.ad_coin,
+                        limit.endless_left);
+                }
                 mDailyLimits[limit.day] = limit;
             }
         }

@@ -32,6 +32,9 @@ public:
     /// Past days' counters older than this many days are dropped when the counters are
     /// written (nothing reads a past day; the record would otherwise grow without end).
     static constexpr int32_t DailyLimitDaysKept = 30;
+    /// The largest count a saved counter is read as (adverts watched towards a hero, a day's
+    /// draws and adverts): far above what play reaches, and far from overflowing.
+    static constexpr int32_t MaxSavedCount = 1'000'000;
 
     /// The one manager, created on first use.
     static UserDataManager& instance();
@@ -103,6 +106,8 @@ private:
     bool IsHeroOwned(int32_t heroId);
     bool IsHeroActionOwned(int32_t actionId);
     void SaveLocalHeroData();
+    void RepairCurrentGate();
+    void RepairHeroRecords();
     void FixUsedHeroAndAction();
     void InitMiscData();
     bool LoadDailyLimits();

@@ -1,11 +1,13 @@
 // The real executable played by its own bot, headless on the virtual clock: the runs it
 // plays show in the report as the game counted them.
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/PrefsStore.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/TempAssets.h"
 
@@ -95,6 +97,55 @@ TEST(AutoplayScenarioTest, BadGateChoicesStopBeforeTheGameStarts) {
         }
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.flags << "\n" << r.output;
     }
+}
+
+// A save naming what the tables lack (a gate past the last, a hero and an action no table
+// has, both in use) with a wallet at its largest: the game repairs it, plays a run on the last
+// gate that moves and ends, saves the repairs, and a pick-up neither wraps the wallet nor
+// overflows.
+TEST(AutoplayScenarioTest, ASaveTheTablesNoLongerMatchIsRepairedAndPlays) {
+    TestSupport::TempDataDir data;
+    const std::string db = data.dir() + "/prefs.sqlite";
+    const int64_t most = std::numeric_limits<int64_t>::max();
+    {
+        auto store = Engine::PrefsStore::Open(db);
+        store->SetInt("current_gate", 9999);
+        store->SetString("local_hero_data",
+                         R"({"heroList":[{"id":999,"isUnlock":true,"isNew":false,)"
+                         R"("watchAdsNum":2147483647}],"heroActionList":[],)"
+                         R"("mUsedHeroId":999,"mUsedHeroActionId":999})");
+        store->SetString("user_items",
+                         R"({"items":[{"id":10000,"n":)" + std::to_string(most) + "}]}");
+        store->SetString("misc_data",
+                         R"({"createMills":-9223372036854775807,)"
+                         R"("lastLoginMills":9223372036854775807,"maxEndlessDis":-3})");
+        ASSERT_TRUE(store->Save());
+    }
+    const std::string report = data.dir() + "/r.json";
+    const Result r = RunGame("--headless --autoplay --seconds 40 --report " + report +
+                             " --data-dir " + data.dir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("The saved gate 9999 is not in the gate table"), std::string::npos);
+    std::ifstream in(report);
+    const nlohmann::json runs = nlohmann::json::parse(in)["runs"];
+    const nlohmann::json& list = runs["list"];
+    ASSERT_GE(list.size(), 1u) << runs.dump(2);
+    EXPECT_EQ(list[0]["gate"], 20) << runs.dump(2);
+    EXPECT_NE(list[0]["result"], "unfinished") << runs.dump(2);
+    EXPECT_GT(list[0]["distance"].get<double>(), 10.0) << runs.dump(2);
+    EXPECT_GT(list[0]["gold"].get<int64_t>(), 0) << runs.dump(2);
+
+    auto store = Engine::PrefsStore::Open(db);
+    EXPECT_EQ(store->GetInt("current_gate"), 20);
+    const auto heroes = nlohmann::json::parse(store->GetString("local_hero_data"));
+    EXPECT_EQ(heroes["mUsedHeroId"], 1);
+    EXPECT_EQ(heroes["mUsedHeroActionId"], 1);
+    EXPECT_EQ(store->GetString("user_items"),
+              R"({"items":[{"id":10000,"n":)" + std::to_string(most) + "}]}");
+    const auto misc = nlohmann::json::parse(store->GetString("misc_data"));
+    EXPECT_EQ(misc["maxEndlessDis"], 0);
+    EXPECT_GT(misc["createMills"].get<int64_t>(), 0);
 }
 
 }  // namespace

@@ -131,4 +131,26 @@ TEST_F(ItemManagerTest, AFailingListenerDoesNotKeepTheAmountFromBeingSaved) {
     EXPECT_TRUE(Engine::Log::CapturedContains("screen gone", Engine::LogLevel::Error));
 }
 
+TEST_F(ItemManagerTest, StoredAmountsReadIntoRangeAndAddsSaturate) {
+    const int64_t most = INT64_MAX;
+    Engine::PlayerPrefs::SetString(
+        "user_items", R"({"items":[{"id":10000,"n":)" + std::to_string(most - 5) +
+                          R"(},{"id":10001,"n":-3},{"id":10002,"n":0},{"id":10003,"n":7}]})");
+    manager.Init(&pref);
+    // Not positive: not held, and the repair is saved at once.
+    EXPECT_EQ(manager.GetItemAmount(10001), 0);
+    EXPECT_EQ(manager.GetItemAmount(10002), 0);
+    EXPECT_EQ(Stored(), R"({"items":[{"id":10000,"n":)" + std::to_string(most - 5) +
+                            R"(},{"id":10003,"n":7}]})");
+    EXPECT_TRUE(Engine::Log::CapturedContains("item 10001 held -3 times is dropped",
+                                              Engine::LogLevel::Warning));
+    // A pick-up at the top stops there; listeners hear what was added.
+    EXPECT_EQ(manager.AddItem(10000, 100), most);
+    EXPECT_EQ(manager.AddItem(10000, most), most);
+    EXPECT_EQ(manager.AddItem(10003, most), most);
+    EXPECT_EQ(changes, (std::vector<std::pair<int32_t, int64_t>>{{10000, 5}, {10003, most - 7}}));
+    EXPECT_TRUE(manager.UseItem(10000, 1));
+    EXPECT_EQ(manager.GetItemAmount(10000), most - 1);
+}
+
 }  // namespace

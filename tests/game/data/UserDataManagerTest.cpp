@@ -6,6 +6,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/DailyLimits.h"
 #include "game/data/DateTimeUtil.h"
+#include "game/data/MiscData.h"
 #include "game/data/QuestConst.h"
 #include "game/data/SaveJson.h"
 #include "tests/game/data/DataFixture.h"
@@ -113,14 +114,15 @@ TEST_F(UserDataManagerTest, WinningMovesThroughTheGatesAndReplaysTheLast) {
     EXPECT_EQ(quests.reports.front(),
               (QuestReport{QuestConst::FUC_TYPE_FINISH_STAGE, 2, std::nullopt}));
 
-    // A saved gate the table no longer has: nothing moves.
+    // A saved gate the table no longer has is read as the nearest one, here the last, and
+    // winning replays it.
     Engine::PlayerPrefs::SetInt("current_gate", 42);
     Restart();
     UserDataManager& again = Start();
     quests.reports.clear();
-    EXPECT_FALSE(again.GatePassed());
-    EXPECT_EQ(again.GetCurrentGateId(), 42);
-    EXPECT_TRUE(quests.reports.empty());
+    EXPECT_EQ(again.GetCurrentGateId(), 3);
+    EXPECT_TRUE(again.GatePassed());
+    EXPECT_EQ(again.GetCurrentGateId(), 3);
 }
 
 TEST_F(UserDataManagerTest, WithoutAStoreTheManagerWorksInMemory) {
@@ -286,6 +288,98 @@ TEST_F(UserDataManagerTest, DaysOlderThanAMonthAreDroppedWhenTheCountersAreWritt
         days.push_back(today - l.day);
     }
     EXPECT_EQ(days, (std::vector<int32_t>{30, 1, 0}));
+}
+
+TEST_F(UserDataManagerTest, ASavedGateTheTableLacksBecomesTheNearestGateAndIsSaved) {
+    // Gates 1, 2 and 5 after a placeholder.
+    WriteTables({{1, 2, 0}}, {{1, 2, 0}}, {-1, 1, 2, 5});
+    const std::pair<int32_t, int32_t> cases[] = {
+        {9999, 5}, {INT32_MAX, 5}, {0, 1}, {-5, 1}, {INT32_MIN, 1}, {4, 2}, {3, 2}, {2, 2}, {5, 5},
+    };
+    for (const auto& [saved, played] : cases) {
+        Restart();
+        quests.reports.clear();
+        Engine::Log::ClearCaptured();
+        Engine::PlayerPrefs::SetInt("current_gate", saved);
+        UserDataManager& m = Start();
+        EXPECT_EQ(m.GetCurrentGateId(), played) << saved;
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt("current_gate"), played) << saved;
+        EXPECT_EQ(Engine::PlayerPrefs::Store().pendingCount(), 0u) << saved;
+        EXPECT_EQ(Engine::Log::CapturedContains("The saved gate " + std::to_string(saved),
+                                                Engine::LogLevel::Warning),
+                  saved != played)
+            << saved;
+        // The quests hear of the repaired gate, never of one past the table.
+        ASSERT_FALSE(quests.reports.empty());
+        EXPECT_EQ(quests.reports[0],
+                  (QuestReport{QuestConst::FUC_TYPE_FINISH_STAGE, played - 1, std::nullopt}))
+            << saved;
+    }
+}
+
+TEST_F(UserDataManagerTest, AHeroOrActionInUseThatTheTablesLackFallsBackToTheFirstOwned) {
+    // Hero 2 needs adverts and 4 is free; the player owns 3 and a hero 999 no table has.
+    WriteTables({{2, 1, 3}, {3, 2, 2000}, {4, 2, 0}}, {{1, 1, 2}, {2, 2, 0}}, {-1, 1});
+    LocalHeroData saved;
+    saved.heroList.emplace_back(999, true, false, 0);
+    saved.heroList.emplace_back(3, true, false, 0);
+    saved.heroActionList.emplace_back(999, true, false, 0);
+    saved.mUsedHeroId = 999;
+    saved.mUsedHeroActionId = 999;
+    pref.SetJsonObject("local_hero_data", saved);
+    UserDataManager& m = Start();
+    EXPECT_EQ(m.mLocalHeroData.mUsedHeroId, 3);
+    EXPECT_EQ(m.mLocalHeroData.mUsedHeroActionId, 2);
+    EXPECT_TRUE(
+        Engine::Log::CapturedContains("The saved hero in use 999", Engine::LogLevel::Warning));
+    EXPECT_TRUE(Engine::Log::CapturedContains("The saved hero action in use 999",
+                                              Engine::LogLevel::Warning));
+    const auto stored = pref.GetJsonObject<LocalHeroData>("local_hero_data");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->mUsedHeroId, 3);
+    EXPECT_EQ(stored->mUsedHeroActionId, 2);
+    EXPECT_EQ(Engine::PlayerPrefs::Store().pendingCount(), 0u);
+}
+
+TEST_F(UserDataManagerTest, ExtremeSavedNumbersReadIntoTheirRanges) {
+    LocalHeroData heroes;
+    heroes.heroList.emplace_back(2, false, false, INT32_MAX);
+    heroes.heroActionList.emplace_back(2, false, false, -4);
+    heroes.mUsedHeroId = 1;
+    heroes.mUsedHeroActionId = 1;
+    pref.SetJsonObject("local_hero_data", heroes);
+    const int32_t today = UserDataManager::GetToday();
+    DailyLimits limits;
+    limits.limits.push_back({today, INT32_MAX, -7, INT32_MAX, INT32_MIN});
+    pref.SetJsonObject("daily_limits", limits);
+    for (const int64_t lastLogin : {INT64_MAX, -INT64_MAX, INT64_MIN}) {
+        Restart();
+        quests.reports.clear();
+        MiscData misc;
+        misc.createMills = lastLogin;
+        misc.lastLoginMills = lastLogin;
+        misc.maxEndlessDis = -3;
+        pref.SetJsonObject("misc_data", misc);
+        UserDataManager& m = Start();
+        const int64_t now = DateTimeUtil::NowMills();
+        EXPECT_EQ(m.GetMiscData().lastLoginMills, now) << lastLogin;
+        EXPECT_EQ(m.GetMiscData().createMills, now) << lastLogin;
+        EXPECT_EQ(m.GetMiscData().maxEndlessDis, 0) << lastLogin;
+        // A last login in the far past is a new day; one past the calendar's end is not.
+        EXPECT_EQ(quests.Count(QuestConst::FUC_TYPE_CONTINUOUS_LOGIN), lastLogin < 0 ? 1u : 0u)
+            << lastLogin;
+    }
+    UserDataManager& m = UserDataManager::instance();
+    EXPECT_EQ(m.GetLocalHeroData(2).watchAdsNum, UserDataManager::MaxSavedCount);
+    EXPECT_EQ(m.GetLocalHeroActionData(2).watchAdsNum, 0);
+    m.AddHeroWatchAdsNum(2);
+    EXPECT_EQ(m.GetLocalHeroData(2).watchAdsNum, UserDataManager::MaxSavedCount + 1);
+    const DailyLimit* day = m.GetLimitToday();
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->wheel_free, UserDataManager::MaxSavedCount);
+    EXPECT_EQ(day->wheel_ad, 0);
+    EXPECT_EQ(day->ad_coin, UserDataManager::MaxSavedCount);
+    EXPECT_EQ(day->endless_left, -1);
 }
 
 }  // namespace
