@@ -213,7 +213,8 @@ void BulletObject::HitBlock(const Engine::Collision& collision) {
 }
 
 void BulletObject::Explode() {
-    SoundManager::instance().PlayAudioBurst("explosion");
+    // A bullet goes off silently: the shots already fill the mix, and a bomb on the track
+    // keeps the explosion sound for itself.
     const Engine::Vector3 center = transform()->position();
     const float radius = m_ExplosionRadius;
     const std::span<Engine::Collider*> found = colliders();

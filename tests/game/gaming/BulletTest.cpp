@@ -25,6 +25,7 @@
 #include "game/haptics/Haptics.h"
 #include "game/sound/SoundManager.h"
 #include "tests/game/gaming/TrackWorld.h"
+#include "tests/support/SoundLog.h"
 #include "tests/support/TempAssets.h"
 
 using namespace Quorvel::Tobrivanto;
@@ -346,6 +347,7 @@ TEST_F(BulletTest, AnExplosionPushesTheBodiesInReachHurtsEachCreatureColliderAnd
     auto* creature = monster->AddComponent<CreatureObject>();
     creature->SetHP(10);
 
+    TestSupport::SoundLog sounds;
     BulletObject* bomb = Fire("Bullets/bomb", {0.f, 0.f, 0.f}, {0.f, 0.f, 60.f})[0];
     const float power = bomb->m_ExplosionPower;
     const float radius = bomb->m_ExplosionRadius;
@@ -358,6 +360,9 @@ TEST_F(BulletTest, AnExplosionPushesTheBodiesInReachHurtsEachCreatureColliderAnd
     EXPECT_EQ(cache.WaitingCount(), 1u);
     EXPECT_EQ(target->GetComponent<HitRecorder>()->hits.size(), 1u);
     EXPECT_EQ(creature->HP(), 10 - 2 * bomb->Atk());
+    // An exploding bullet goes off silently (the creature it hurts still cries out).
+    EXPECT_EQ(sounds.Count("explosion"), 0u);
+    EXPECT_EQ(sounds.Count("normal_hit"), 0u);
 
     // The block beside it is pushed straight away from the centre by power × k² / mass.
     const Vector3 center = bomb->transform()->position();

@@ -117,3 +117,27 @@ TEST_F(MainScreensPicture, UnlockPopupShowsTheHero) {
 }
 
 }  // namespace
+
+// Every toast is seen, not only the first ones: a pooled toast object must fade in again.
+TEST_F(MainScreensPicture, EveryToastInARowIsSeen) {
+    const Engine::Image home = Picture(game, "toast-none.png");
+    // Pixels along the toast's middle row that are dark panel where the home screen is not.
+    auto darkened = [&](const Engine::Image& shot) {
+        int n = 0;
+        const int y = shot.height / 2 + 12;  // above the text's middle
+        for (int x = shot.width / 2 - 150; x < shot.width / 2 + 150; ++x) {
+            const Engine::Color32 was = home.PixelFromBottom(x, y);
+            const Engine::Color32 now = shot.PixelFromBottom(x, y);
+            n += now.r + now.g + now.b < 200 && was.r + was.g + was.b > now.r + now.g + now.b + 150;
+        }
+        return n;
+    };
+    const double step = 1.0 / 20.0;  // a coarse clock: the fades still run their course
+    for (int i = 0; i < 3; ++i) {
+        UIManager::instance()->ShowToast("Gold inadequate !", 0.6f);
+        game.Seconds(0.4, step);
+        const Engine::Image shot = Picture(game, "toast-" + std::to_string(i) + ".png");
+        EXPECT_GT(darkened(shot), 150) << "toast " << i;
+        game.Seconds(0.8, step);  // closed and back in the pool
+    }
+}
