@@ -30,7 +30,9 @@ public:
     uint64_t GetInstanceID() const {
         return (static_cast<uint64_t>(m_id.generation) << 32) | m_id.index;
     }
-    /// True once `Destroy` was asked for this object (it stays readable until the frame ends).
+    /// True once the object is on its way out: `Destroy` without a delay was asked, or a
+    /// delayed one came due (it stays readable until the frame ends). Until a delayed removal
+    /// is due the object lives as any other.
     bool IsDestroying() const { return m_destroying; }
 
     /// Resolves an id to its live object, or null.

@@ -222,10 +222,11 @@ void Runtime::Destroy(Object* object, float delay) {
     if (object == nullptr) {
         return;
     }
-    object->MarkDestroying();
+    // An object due later lives on as usual until then: it still updates and still touches.
     if (delay > 0.f) {
         m_destroyLater.push_back({object->id(), Time::time() + delay});
     } else {
+        object->MarkDestroying();
         m_destroyNow.push_back(object->id());
     }
 }
@@ -245,6 +246,9 @@ void Runtime::DestroyDue() {
     const double now = Time::time();
     std::erase_if(m_destroyLater, [&](const DelayedDestroy& d) {
         if (d.time <= now) {
+            if (Object* o = Object::Resolve(d.id)) {
+                o->MarkDestroying();
+            }
             m_destroyNow.push_back(d.id);
             return true;
         }

@@ -1,5 +1,7 @@
 #include "game/gaming/ObstacleCounter.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Collider.h"
@@ -11,13 +13,18 @@ namespace Quorvel::Tobrivanto::Gaming {
 void ObstacleCounter::OnTriggerEnter(Engine::Collider& other) {
     Engine::GameObject* obstacle = other.gameObject();
     const int layer = obstacle->layer();
-    // An obstacle already on its way out has been counted.
-    if ((layer != GameLayers::Obstacle && layer != GameLayers::SafeObstacle) ||
-        obstacle->IsDestroying()) {
+    if (layer != GameLayers::Obstacle && layer != GameLayers::SafeObstacle) {
         return;
     }
+    std::erase_if(mCounted, [](const Engine::ObjectId& id) {
+        return Engine::Object::Resolve(id) == nullptr;
+    });
+    if (std::find(mCounted.begin(), mCounted.end(), obstacle->id()) != mCounted.end()) {
+        return;
+    }
+    mCounted.push_back(obstacle->id());
     GameController::StrikeObstacle();
-    Engine::Destroy(obstacle, 5.f);
+    Engine::Destroy(obstacle, 5.f);  // an earlier removal already scheduled comes first
 }
 
 }  // namespace Quorvel::Tobrivanto::Gaming

@@ -492,15 +492,20 @@ TEST_F(StageObjectsTest, BlocksFallingOffTheTrackAreCountedOnceAndWhatTheHeroPas
     GameObject* block = Place("Stage/Blocks/block", {7.f, 1.f, 2.f});
     GameObject* crate = Place("Stage/Blocks/crate", {-7.f, 1.f, 2.f});
     GameObject* resting = Place("Stage/Blocks/block", {2.f, 0.5f, 2.f});
-    const Ref<GameObject> fell(block), fellToo(crate), stays(resting);
+    // One the collector has already scheduled for removal still counts when it falls first.
+    GameObject* scheduled = Place("Stage/Blocks/block", {9.f, 1.f, 4.f});
+    Engine::Destroy(scheduled, 3.f);
+    const Ref<GameObject> fell(block), fellToo(crate), stays(resting), leaving(scheduled);
     game.Seconds(1.5, kStep);
-    EXPECT_EQ(StageObjectsTestAccess::flyCreatures(), before + 2);
+    EXPECT_EQ(StageObjectsTestAccess::flyCreatures(), before + 3);
     EXPECT_TRUE(fell) << "removed only 5 s after it fell";
-    game.Seconds(5.0, kStep);
+    game.Seconds(2.0, kStep);
+    EXPECT_FALSE(leaving) << "its own earlier removal stands";
+    game.Seconds(3.0, kStep);
     EXPECT_FALSE(fell);
     EXPECT_FALSE(fellToo);
     EXPECT_TRUE(stays);
-    EXPECT_EQ(StageObjectsTestAccess::flyCreatures(), before + 2);
+    EXPECT_EQ(StageObjectsTestAccess::flyCreatures(), before + 3);
 
     // The collector ten units behind the hero removes what the run left behind, soon after.
     GameObject* coin = Place("Stage/Pickups/coin", {3.f, 0.f, 6.f});
