@@ -10,6 +10,15 @@
 
 namespace Quorvel::Tobrivanto::Gaming {
 
+namespace {
+
+// A bullet whose object is on its way out (the cache was cleared this frame) counts as gone.
+bool Gone(const BulletObject* bullet) {
+    return bullet == nullptr || bullet->IsDestroying() || bullet->gameObject()->IsDestroying();
+}
+
+}  // namespace
+
 void BulletCache::BulletObjects::Enqueue(BulletObject* bullet) {
     if (count == instances.size()) {
         // Full: unroll the ring into a larger one.
@@ -33,7 +42,7 @@ BulletObject* BulletCache::BulletObjects::Dequeue() {
         slot.Reset();
         head = (head + 1) % instances.size();
         --count;
-        if (bullet != nullptr && !bullet->IsDestroying()) {
+        if (!Gone(bullet)) {
             return bullet;
         }
     }
@@ -125,7 +134,7 @@ void BulletCache::Release(BulletObject& bullet, Managed& managed) {
 }
 
 void BulletCache::CacheBullet(BulletObject* bullet) {
-    if (bullet == nullptr || bullet->IsDestroying()) {
+    if (Gone(bullet)) {
         return;
     }
     auto it = mObjects.find(Engine::Ref<BulletObject>(bullet));
@@ -143,7 +152,7 @@ void BulletCache::CacheBullet(BulletObject* bullet) {
 void BulletCache::CacheAllActiveBullets() {
     for (auto it = mObjects.begin(); it != mObjects.end();) {
         BulletObject* bullet = it->first.Get();
-        if (bullet == nullptr || bullet->IsDestroying()) {
+        if (Gone(bullet)) {
             it = mObjects.erase(it);
             continue;
         }
@@ -173,7 +182,7 @@ const std::vector<BulletCache::BulletObjects>* BulletCache::Parts(const std::str
 size_t BulletCache::ManagedCount() const {
     size_t n = 0;
     for (const auto& [ref, managed] : mObjects) {
-        n += ref.Get() != nullptr && !ref.Get()->IsDestroying();
+        n += !Gone(ref.Get());
     }
     return n;
 }
@@ -181,7 +190,7 @@ size_t BulletCache::ManagedCount() const {
 size_t BulletCache::WaitingCount() const {
     size_t n = 0;
     for (const auto& [ref, managed] : mObjects) {
-        n += managed.waiting && ref.Get() != nullptr && !ref.Get()->IsDestroying();
+        n += managed.waiting && !Gone(ref.Get());
     }
     return n;
 }

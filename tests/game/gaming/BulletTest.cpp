@@ -203,6 +203,16 @@ TEST_F(BulletTest, ABulletHandedBackTwiceWaitsInItsQueueOnce) {
     cache.GetBullet(std::string("Bullets/single"), {}, out);
     EXPECT_NE(out[0], out[1]);
     EXPECT_EQ(cache.ManagedCount(), 2u);
+
+    // Handed back in the frame the cache was cleared (a crash bullet when the gate clears
+    // after another hero was placed): it is on its way out already, quietly.
+    Engine::Log::ClearCaptured();
+    cache.Clear();
+    cache.CacheBullet(out[0]);
+    EXPECT_EQ(Engine::Log::CapturedCount(Engine::LogLevel::Error), 0u);
+    const Engine::Ref<BulletObject> gone(out[0]);
+    Step();
+    EXPECT_EQ(gone.Get(), nullptr);
 }
 
 TEST_F(BulletTest, LifeRunsDownInPhysicsStepsAndOnlyBulletsThatExpireComeBack) {
