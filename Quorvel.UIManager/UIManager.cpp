@@ -91,7 +91,7 @@ void UIManager::ShowWindow(const std::string& windowName, std::any param,
         return;
     }
     if (mWindow) {
-        mWindow->Close();
+        mWindow->Close(true);  // the new request keeps the mask up
         WindowProcess::Return(std::move(mWindow));
     }
     mWindow = WindowProcess::Get();

@@ -38,6 +38,7 @@ void WindowProcess::Return(std::unique_ptr<WindowProcess> p) {
     p->mUILoader = nullptr;
     p->mOnLoadedCallback = nullptr;
     p->mTimerId = 0;
+    p->mMaskRaised = false;
     p->mRequest = 0;
     cached_instance.push_back(std::move(p));
 }
@@ -55,6 +56,7 @@ void WindowProcess::Start(IUILoader* loader, LoadedCallback callback) {
     mActive = true;
     mRequest = ++g_requests;
     if (on_start_load_window) {
+        mMaskRaised = true;
         on_start_load_window();
         mTimerId = Utils::RealTimeTimer::Register(0.1f, {this, &WindowProcess::StartLoad});
     } else {
@@ -72,11 +74,18 @@ void WindowProcess::StartLoad() {
                             [this, request](Engine::GameObject* go) { OnLoaded(request, go); });
 }
 
-void WindowProcess::Close() {
+void WindowProcess::Close(bool handOverMask) {
     mActive = false;
     if (mTimerId != 0) {
         Utils::RealTimeTimer::Unregister(mTimerId);
         mTimerId = 0;
+    }
+    // A load that never began, or never arrived, must not leave the mask blocking all input.
+    if (mMaskRaised) {
+        mMaskRaised = false;
+        if (!handOverMask && on_end_load_window) {
+            on_end_load_window();
+        }
     }
     if (Engine::GameObject* go = mInstanceObject.Get()) {
         if (mUILoader != nullptr) {
@@ -111,6 +120,7 @@ void WindowProcess::OnLoaded(uint64_t request, Engine::GameObject* go) {
         SendSetParameter(*go, param);
     }
     // A missing window still drops its mask reason, so the screen does not stay covered.
+    mMaskRaised = false;
     if (on_end_load_window) {
         on_end_load_window();
     }

@@ -21,7 +21,9 @@ class IUILoader;
 /// One request for a window: it raises the loading mask, waits 0.1 s of real time (so the
 /// mask is up before the load), loads "UI/Window/" + `name`, places the instance under the
 /// window root, hands it `param` and drops the mask. Closing it before its load began cancels
-/// the load. Requests are pooled first in, first out; the manager holds the current one.
+/// the load, and closing it before it loaded drops the mask's reason too, unless a following
+/// request takes the mask over. Requests are pooled first in, first out; the manager holds the
+/// current one.
 class WindowProcess {
 public:
     /// The caller's callback, given the loaded instance (or null when there is none).
@@ -44,7 +46,8 @@ public:
     static void ResetStatics();
 
     void Start(IUILoader* loader, LoadedCallback callback);
-    void Close();
+    /// `handOverMask`: a new request follows at once and keeps the mask up for its own load.
+    void Close(bool handOverMask = false);
 
     bool active() const { return mActive; }
     Engine::GameObject* instanceObject() const { return mInstanceObject.Get(); }
@@ -58,6 +61,8 @@ private:
     IUILoader* mUILoader = nullptr;
     LoadedCallback mOnLoadedCallback;
     uint64_t mTimerId = 0;
+    // This request holds the mask's reason: raised at its start, dropped once it loaded.
+    bool mMaskRaised = false;
     // Tells a late delivery for an earlier use of this pooled object from the current one.
     uint64_t mRequest = 0;
 

@@ -136,6 +136,35 @@ TEST_F(UIManagerTest, AMissingWindowStillDropsTheMaskAndLateDeliveriesAreDispose
     EXPECT_EQ(uiRoot->transform()->Find("WindowRoot")->childCount(), 1);
 }
 
+// A window closed before it loaded (as the back key may do) takes its mask reason with it:
+// the mask goes and the pointer reaches the screen again.
+TEST_F(UIManagerTest, AWindowClosedBeforeItLoadedDropsTheMask) {
+    GameObject* mask = uiRoot->transform()->Find("Mask")->gameObject();
+    struct Case {
+        const char* what;
+        bool deferred;      // an asynchronous loader that has not delivered yet
+        double closeAfter;  // seconds after the request
+    };
+    const Case cases[] = {
+        {"closed in its 0.1 s wait", false, 0.05},
+        {"closed while its load is on the way", true, 0.15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loader->deferred = c.deferred;
+        manager->ShowWindow("W1");
+        Seconds(c.closeAfter);
+        EXPECT_TRUE(mask->activeSelf());
+        manager->CloseWindow();
+        EXPECT_TRUE(manager->loadingKeys().empty());
+        loader->Deliver();
+        Seconds(0.5);
+        EXPECT_FALSE(mask->activeSelf());
+        EXPECT_NE(events->Raycast({360, 640}), mask);
+        EXPECT_EQ(uiRoot->transform()->Find("WindowRoot")->childCount(), 0);
+    }
+}
+
 TEST_F(UIManagerTest, ToastsRunOnRealTimeAndANewOneReplacesTheOldAtOnce) {
     Time::SetTimeScale(0.f);
     manager->ShowToast("Gold inadequate !", 1.f);
