@@ -13,6 +13,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/SafeInvoke.h"
@@ -222,6 +223,7 @@ protected:
 
 private:
     static constexpr const char* kNullKeyMessage = "The timer key is absent";
+    static constexpr int kMaxCancelRounds = 8;
 
     static void RegisterKeyed(const Key& key, float delay, float interval,
                               const TimerLatenessCallback& onTimer1, const TimerCallback& onTimer2,
@@ -250,10 +252,20 @@ private:
         int64_t id;
         if (key != nullptr) {
             id = TimerKeyId(**key);
+            // An `onCanceled` may register this key again; that timer is replaced in turn (and
+            // told so), so this registration, the last to complete, is the one that stays.
+            // One that re-registers on every cancel is cut off after a few rounds.
             TimerData replaced;
             double replacedDue = 0;
-            if (mQueue.RemoveFromQueue(id, replaced, replacedDue) && replaced.onCanceled) {
-                Engine::InvokeSafely("Timer onCanceled", [&] { replaced.onCanceled(); });
+            for (int round = 0; mQueue.RemoveFromQueue(id, replaced, replacedDue); ++round) {
+                if (round >= kMaxCancelRounds) {
+                    Engine::Log::Error("Timer '{0}' registered again by every cancel !", **key);
+                    continue;
+                }
+                if (replaced.onCanceled) {
+                    const TimerCallback onCanceled = replaced.onCanceled;
+                    Engine::InvokeSafely("Timer onCanceled", [&] { onCanceled(); });
+                }
             }
         } else {
             id = ++mIdGen;

@@ -213,6 +213,39 @@ TEST(TimerTest, AKeyedTimerReplacesThePendingOneOfItsKey) {
     EXPECT_EQ(f.Names(), (std::vector<std::string>{"third", "other"}));
 }
 
+// An `onCanceled` that registers its own key again: the caller's registration, the newest
+// to complete, wins; the one made inside is replaced in turn and told so; nothing throws.
+TEST(TimerTest, ACancelCallbackThatRegistersItsKeyAgainIsReplacedByTheCallersTimer) {
+    TestSupport::RuntimeHost host;
+    Firings f;
+    std::vector<std::string> canceled;
+    Timer::Register(std::string("k"), 0.25f, f.Plain("first"), TimerCallback([&] {
+                        canceled.push_back("first");
+                        Timer::Register(std::string("k"), 0.25f, f.Plain("inner"),
+                                        TimerCallback([&] { canceled.push_back("inner"); }));
+                    }));
+    EXPECT_NO_THROW(Timer::Register(std::string("k"), 0.5f, f.Plain("caller")));
+    EXPECT_EQ(canceled, (std::vector<std::string>{"first", "inner"}));
+    host.Frames(4, 0.25);
+    EXPECT_EQ(f.Names(), (std::vector<std::string>{"caller"}));
+
+    // One that re-registers itself without end is cut off, and the caller's timer still wins.
+    Engine::Log::ClearCaptured();
+    std::function<void()> again;
+    int rounds = 0;
+    again = [&] {
+        ++rounds;
+        Timer::Register(std::string("loop"), 0.25f, f.Plain("loop"), TimerCallback(again));
+    };
+    Timer::Register(std::string("loop"), 0.25f, f.Plain("loop"), TimerCallback(again));
+    EXPECT_NO_THROW(Timer::Register(std::string("loop"), 0.25f, f.Plain("caller again")));
+    EXPECT_GT(rounds, 0);
+    EXPECT_LT(rounds, 100);
+    host.Frames(2, 0.25);
+    EXPECT_EQ(f.Names().back(), "caller again");
+    EXPECT_EQ(f.Names().size(), 2u);
+}
+
 TEST(TimerTest, KeyedTimersHaveNoIdAndCannotBeReachedByOne) {
     static_assert(
         std::is_void_v<decltype(Timer::Register(std::string("k"), 1.f, TimerCallback()))>);
