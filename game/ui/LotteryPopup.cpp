@@ -109,8 +109,8 @@ void LotteryPopup::Awake() {
 }
 
 void LotteryPopup::Start() {
-    SetButtons(true);
     FlushGiftList();
+    SetButtons(true);
 }
 
 void LotteryPopup::Update() {
@@ -155,7 +155,7 @@ void LotteryPopup::SetButtons(bool first) {
     const DailyLimit* today = UserDataManager::instance().GetLimitToday();
     const int32_t free = today != nullptr ? today->wheel_free : 0;
     const int32_t ad = today != nullptr ? today->wheel_ad : 0;
-    const bool left = free + ad < GameConsts::LOTTERY_MAX_TIMES;
+    const bool left = free + ad < GameConsts::LOTTERY_MAX_TIMES && CanWin();
     const bool drawShown = first && free < GameConsts::LOTTERY_FREE_TIMES && left;
     SetSpinButton(ButtonDraw.Get(), drawShown, left);
     SetSpinButton(ButtonRedraw.Get(), !drawShown, left);
@@ -198,9 +198,44 @@ void LotteryPopup::FlushGiftList() {
     if (gifts.size() > size_t(ITEM_COUNT)) {
         gifts.resize(size_t(ITEM_COUNT));
     }
+    // Once every hero or every dance is owned their gifts drop out: the free slots take the
+    // table's gold and diamond gifts again (any gift when it has none), so the wheel is full.
+    std::vector<const ItemDataItem*> spares;
+    for (const ItemDataItem* gift : gifts) {
+        const int32_t paid = gift->other_id();
+        if (gift->other_type() == ItemDataItem::eOtherType::Item &&
+            (paid == GameConsts::CASH_GOLD_ID || paid == GameConsts::CASH_DIAMOND_ID)) {
+            spares.push_back(gift);
+        }
+    }
+    if (spares.empty()) {
+        spares = gifts;
+    }
+    for (size_t k = 0; !spares.empty() && gifts.size() < size_t(ITEM_COUNT); ++k) {
+        gifts.push_back(spares[k % spares.size()]);
+    }
     if (gifts.size() == size_t(ITEM_COUNT)) {
         SetItems(gifts);
+    } else {
+        // Nothing can be won: an empty wheel, and no spin is offered on it.
+        ClearItems();
     }
+}
+
+void LotteryPopup::ClearItems() {
+    for (int32_t i = 0; i < ITEM_COUNT; ++i) {
+        mItemDatas[size_t(i)] = nullptr;
+        mItemWeights[size_t(i)] = 0;
+        if (LotteryItem* item = mItems[size_t(i)].Get()) {
+            if (Engine::UIImage* icon = item->ItemIcon.Get()) {
+                icon->gameObject()->SetActive(false);
+            }
+        }
+    }
+}
+
+bool LotteryPopup::CanWin() const {
+    return std::accumulate(mItemWeights.begin(), mItemWeights.end(), 0) > 0;
 }
 
 void LotteryPopup::SetItems(const std::vector<const ItemDataItem*>& gifts) {
@@ -366,7 +401,6 @@ void LotteryPopup::OnRewardClosed() {
     if (Engine::Button* close = ButtonClose.Get()) {
         close->gameObject()->SetActive(true);
     }
-    SetButtons(false);
     for (const Engine::Ref<LotteryItem>& ref : mItems) {
         if (LotteryItem* item = ref.Get()) {
             if (Engine::GameObject* effect = item->Effect.Get()) {
@@ -379,6 +413,7 @@ void LotteryPopup::OnRewardClosed() {
         }
     }
     FlushGiftList();
+    SetButtons(false);
 }
 
 void LotteryPopup::Register() {

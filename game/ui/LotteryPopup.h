@@ -25,9 +25,10 @@ namespace Configs {
 class ItemDataItem;
 }
 
-/// "LotteryPopup": a prize wheel of six gifts from the item table. One free spin, then spins
-/// paid by a rewarded advert, within today's limits (`GameConsts::LOTTERY_FREE_TIMES` free,
-/// `LOTTERY_MAX_TIMES` in all, counted in the day's `DailyLimit`). A spin picks a slot by the
+/// "LotteryPopup": a prize wheel of six gifts from the item table (gifts that can no longer be
+/// won give their slots to the gold and diamond gifts, so the wheel is always full). One free spin,
+/// then spins paid by a rewarded advert, within today's limits (`GameConsts::LOTTERY_FREE_TIMES`
+/// free, `LOTTERY_MAX_TIMES` in all, counted in the day's `DailyLimit`). A spin picks a slot by the
 /// gifts' weights with `Engine::Random`, turns the wheel there in real time, grants the prize
 /// (items are saved at once) and shows it in "RewardPopup". Lives from opening to closing
 /// under the popup root.
@@ -58,9 +59,11 @@ public:
     Engine::Ref<Engine::Button> ButtonClose;
 
     /// Shows the spin buttons for today's counters: the free one while `first` and free spins
-    /// are left, else the advert one; both live only while any spin is left.
+    /// are left, else the advert one; both live only while any spin is left and the wheel
+    /// holds something to win.
     void SetButtons(bool first);
-    /// Puts six new gifts on the wheel (when six qualify).
+    /// Puts six new gifts on the wheel, topped up with gold and diamond gifts when fewer than
+    /// six can be won; an empty wheel when none can.
     void FlushGiftList();
     void OnDraw();
     void OnRedraw();
@@ -95,6 +98,9 @@ protected:
 
 private:
     void SetItems(const std::vector<const Configs::ItemDataItem*>& gifts);
+    void ClearItems();
+    /// True when some slot can be landed on.
+    bool CanWin() const;
     void OnWheelStopped();
     void Award(int32_t slot);
     void OnRewardClosed();

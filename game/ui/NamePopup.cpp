@@ -1,5 +1,6 @@
 #include "game/ui/NamePopup.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -32,8 +33,21 @@ void Toast(const std::string& text) {
     }
 }
 
-bool IsSpace(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+// Unicode white space.
+bool IsWhiteSpace(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+           (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+           cp == 0x205F || cp == 0x3000;
+}
+
+// Code points that draw nothing: joiners, direction and format marks, fillers and the
+// blank braille cell. A name of only these and white space shows as blank.
+bool IsInvisible(char32_t cp) {
+    return cp == 0xAD || cp == 0x34F || cp == 0x115F || cp == 0x1160 || cp == 0x17B4 ||
+           cp == 0x17B5 || cp == 0x180E || (cp >= 0x200B && cp <= 0x200F) ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0x2800 ||
+           cp == 0x3164 || (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF || cp == 0xFFA0 ||
+           (cp >= 0xE0000 && cp <= 0xE0FFF);
 }
 
 // The code points of `text`; nothing when it is not well-formed UTF-8 (overlong forms,
@@ -85,16 +99,13 @@ bool IsControl(char32_t cp) {
 }  // namespace
 
 std::string NamePopup::Refusal(const std::string& name) {
-    bool blank = true;
-    for (const char c : name) {
-        blank = blank && IsSpace(static_cast<unsigned char>(c));
-    }
-    if (blank) {
-        return "Name can not be null!";
-    }
     const std::optional<std::u32string> chars = DecodeUtf8(name);
     if (!chars) {
         return "Name can not contain these characters!";
+    }
+    if (std::all_of(chars->begin(), chars->end(),
+                    [](char32_t cp) { return IsWhiteSpace(cp) || IsInvisible(cp); })) {
+        return "Name can not be null!";
     }
     for (const char32_t cp : *chars) {
         if (IsControl(cp)) {

@@ -16,7 +16,8 @@ namespace Quorvel::Tobrivanto {
 
 /// "NamePopup": asks for the player's name. Opened with a `bool`: true for a rename that costs
 /// the "ChangeNameConsume" price (from the leaderboard window), false for the free naming after
-/// the first endless run. A name is refused when it is blank, longer than `MAX_NAME_LENGTH`
+/// the first endless run. A name is refused when it is blank (Unicode white space and
+/// invisible marks only), longer than `MAX_NAME_LENGTH`
 /// code points, or not clean UTF-8 text (control characters included); it is stored as typed
 /// and saved at once. Lives from opening to closing under the popup root.
 class NamePopup final : public Engine::Behaviour, public Common::ISetParameter {

@@ -213,7 +213,13 @@ TEST(QuestPopupScenario, DailyRowsCollectAndMoveAlongTheirChain) {
     ASSERT_EQ(popup->dayList().size(), 6u);
     QuestPopup::TabItem* row = popup->dayList()[0].Get();
     EXPECT_EQ(row->id, 2001);
-    EXPECT_EQ(TextOf(row->Desc), "Win  3  gates");
+    EXPECT_EQ(TextOf(row->Desc), "Win 3 gates");
+    // Every row reads with single spaces around its target.
+    for (const auto& each : popup->dayList()) {
+        const std::string desc = TextOf(each->Desc);
+        EXPECT_EQ(desc.find("  "), std::string::npos) << desc;
+        EXPECT_TRUE(!desc.empty() && desc.front() != ' ' && desc.back() != ' ') << desc;
+    }
     EXPECT_EQ(TextOf(row->ProgressText), "3/3");
     EXPECT_FLOAT_EQ(row->Progress->fillAmount(), 1.f);
     EXPECT_EQ(TextOf(row->AwardText), "×200");
@@ -240,7 +246,7 @@ TEST(QuestPopupScenario, DailyRowsCollectAndMoveAlongTheirChain) {
     // The row moves on to the chain's next quest, which counts the same wins.
     EXPECT_EQ(row->id, 2008);
     EXPECT_EQ(TextOf(row->ProgressText), "3/8");
-    EXPECT_EQ(TextOf(row->Desc), "Win  8  gates");
+    EXPECT_EQ(TextOf(row->Desc), "Win 8 gates");
     EXPECT_FALSE(Shown(popup->RedDotDay.Get()));
 
     // Later visits keep the rows as they are.
@@ -269,6 +275,10 @@ TEST(QuestPopupScenario, AChainShowsItsFirstQuestNotCollectedAndKeepsItsLastOne)
     ASSERT_FALSE(popup->achieveList().empty());
     QuestPopup::TabItem* row = popup->achieveList()[0].Get();
     EXPECT_EQ(row->id, 3003);
+    EXPECT_EQ(TextOf(row->Desc), "Clear 9 gates");
+    for (const auto& each : popup->achieveList()) {
+        EXPECT_EQ(TextOf(each->Desc).find("  "), std::string::npos) << TextOf(each->Desc);
+    }
     EXPECT_EQ(TextOf(row->IndexText), "1");
     EXPECT_EQ(TextOf(row->ProgressText), "9/9");
     EXPECT_TRUE(Shown(popup->RedDotAchieve.Get()));
@@ -447,31 +457,55 @@ TEST(LotteryPopupScenario, TodaysSpinsDecideTheButtons) {
     }
 }
 
-TEST(LotteryPopupScenario, WithEveryHeroOwnedNoHeroIsOfferedAndTheShortWheelWinsNothing) {
-    GameHarness game;
-    Settle(game);
-    UserDataManager& user = UserDataManager::instance();
-    for (const auto& hero : GameConfigs::instance().RoleData().items()) {
-        user.AddNewHero(hero.id());
+// Once every hero, every dance or both are owned, their gifts leave the wheel and gold and
+// diamond gifts take the slots: six gifts, and the spin pays what it lands on.
+TEST(LotteryPopupScenario, WithEveryHeroOrDanceOwnedTheWheelStaysFullAndPays) {
+    using Other = Configs::ItemDataItem::eOtherType;
+    for (const int owned : {1, 2, 3}) {  // bit 0: heroes, bit 1: dances
+        SCOPED_TRACE(owned == 1 ? "heroes owned" : owned == 2 ? "dances owned" : "both owned");
+        GameHarness game;
+        Settle(game);
+        UserDataManager& user = UserDataManager::instance();
+        if (owned & 1) {
+            for (const auto& hero : GameConfigs::instance().RoleData().items()) {
+                user.AddNewHero(hero.id());
+            }
+        }
+        if (owned & 2) {
+            for (const auto& action : GameConfigs::instance().RoleActionData().items()) {
+                user.AddNewHeroAction(action.id());
+            }
+        }
+        ItemManager& items = ItemManager::instance();
+        LotteryPopup* popup = OpenPopup<LotteryPopup>(game, "LotteryPopup");
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->unlockedRoles().empty(), (owned & 1) != 0);
+        EXPECT_EQ(popup->unlockedActions().empty(), (owned & 2) != 0);
+        for (int32_t i = 0; i < LotteryPopup::ITEM_COUNT; ++i) {
+            const Configs::ItemDataItem* gift = popup->itemDatas()[size_t(i)];
+            ASSERT_NE(gift, nullptr) << i;
+            EXPECT_TRUE(Shown(popup->slot(i)->ItemIcon.Get())) << i;
+            if (owned & 1) {
+                EXPECT_NE(gift->other_type(), Other::Role) << i;
+            }
+            if (owned & 2) {
+                EXPECT_NE(gift->other_type(), Other::Action) << i;
+            }
+        }
+        const int64_t before[] = {items.GetItemAmount(kGold), items.GetItemAmount(kDiamond),
+                                  items.GetItemAmount(GameConsts::ITEM_HEART)};
+        TapOn(game, popup->ButtonDraw.Get());
+        game.Seconds(7.0);
+        const int32_t slot = popup->lastSlot();
+        ASSERT_GE(slot, 0);
+        ASSERT_NE(Reward(), nullptr);
+        const Configs::ItemDataItem* gift = popup->itemDatas()[size_t(slot)];
+        if (gift->other_type() == Other::Item) {
+            const int index = gift->other_id() == kGold ? 0 : gift->other_id() == kDiamond ? 1 : 2;
+            EXPECT_EQ(items.GetItemAmount(gift->other_id()), before[index] + gift->other_amount());
+        }
+        TakeReward(game);
     }
-    ItemManager& items = ItemManager::instance();
-    const int64_t gold = items.GetItemAmount(kGold);
-    LotteryPopup* popup = OpenPopup<LotteryPopup>(game, "LotteryPopup");
-    ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(popup->unlockedRoles().empty());
-    // Five gifts remain for six slots: the wheel stays empty.
-    for (int32_t i = 0; i < LotteryPopup::ITEM_COUNT; ++i) {
-        EXPECT_EQ(popup->itemDatas()[size_t(i)], nullptr);
-        EXPECT_FALSE(Shown(popup->slot(i)->ItemIcon.Get()));
-    }
-    TapOn(game, popup->ButtonDraw.Get());
-    game.Seconds(7.0);
-    EXPECT_FALSE(popup->spinning());
-    EXPECT_EQ(popup->lastSlot(), -1);
-    EXPECT_EQ(SavedToday(game)["wheel_free"], 1);
-    EXPECT_EQ(Reward(), nullptr);
-    EXPECT_EQ(items.GetItemAmount(kGold), gold);
-    EXPECT_TRUE(Shown(popup->ButtonClose.Get()));
 }
 
 // A wheel of six gold gifts of 100: the prize is 100 at once and 200 more for the advert.
@@ -613,6 +647,13 @@ TEST(NamePopup, NamesAreRefusedWhenBlankTooLongOrNotCleanText) {
     } cases[] = {
         {"", "Name can not be null!"},
         {" \t ", "Name can not be null!"},
+        // Blank in any script, or only invisible marks: nothing would show on the board.
+        {"\u00a0\u00a0", "Name can not be null!"},
+        {"\u3000", "Name can not be null!"},
+        {" \u2003\u205f\u1680\u0085\u2028 ", "Name can not be null!"},
+        {"\u200b\u200d\ufeff\u2060", "Name can not be null!"},
+        {"\u3164\u2800\u00ad", "Name can not be null!"},
+        {"\u00a0Ana\u3000", ""},
         {"Ana", ""},
         {"  Ana  ", ""},
         {"Zoë 🏃", ""},
