@@ -264,7 +264,7 @@ void CameraManager::Update(float deltaTime) {
 
 void CameraManager::EarthQuake(const EarthQuakeData& data) {
     // Without a frequency there is no half period to count in.
-    if (!(data.frequency > 0.f) || !std::isfinite(data.frequency)) {
+    if (!(data.frequency > 0.f) || !std::isfinite(data.frequency) || !(shakeScale() > 0.f)) {
         return;
     }
     if (!IsShaking()) {
@@ -272,7 +272,7 @@ void CameraManager::EarthQuake(const EarthQuakeData& data) {
         mCaneraProjection = cam != nullptr ? cam->projectionOffset() : Engine::Vector2(0.f);
     }
     mEarthQuakeHardMode = data.hard;
-    mEarthQuakeAmplitude = data.amplitude;
+    mEarthQuakeAmplitude = data.amplitude * shakeScale();
     mEarthQuakeDur = 0.5 / double(data.frequency);
     // A whole number of half periods; the tolerance keeps 1 s at 5 Hz at 10, not 11.
     const double halves = std::max(0.0, std::ceil(double(data.duration) / mEarthQuakeDur - 1e-6));
@@ -284,6 +284,21 @@ void CameraManager::EarthQuake(const EarthQuakeData& data) {
         mEarthQuakeRandomDirection = false;
         mEarthQuakeDirection = data.direction;
     }
+}
+
+namespace {
+float s_shakeScale = 1.f;
+}  // namespace
+
+void CameraManager::SetShakeScale(float scale) {
+    s_shakeScale = std::isfinite(scale) ? std::max(0.f, scale) : 1.f;
+    if (!(s_shakeScale > 0.f) && s_instance && s_instance->IsShaking()) {
+        s_instance->EndShake();
+    }
+}
+
+float CameraManager::shakeScale() {
+    return s_shakeScale;
 }
 
 void CameraManager::EarthQuakeStep(float deltaTime) {

@@ -65,6 +65,11 @@ public:
     void ChangeOffset(const Engine::Vector3& offset, float duration, Ease::eEaseType ease);
     /// Starts a shake, or replaces the parameters of the one running.
     void EarthQuake(const EarthQuakeData& data);
+    /// Factor on every shake's amplitude, for players whom motion makes ill: 1 by default, 0
+    /// starts no shake at all (one running ends at once).
+    /// Process-wide, so that it holds for a manager made later.
+    static void SetShakeScale(float scale);
+    static float shakeScale();
 
     /// The camera given to `Init`, or null (also once it is destroyed).
     Engine::Camera* camera() const { return mCamera.Get(); }

@@ -7,6 +7,7 @@
 #include "Quorvel.Utils/RealTimeTimer.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/ContentSizeFitter.h"
 
 namespace Quorvel::Common {
 
@@ -20,9 +21,34 @@ void GerenicToast::Show(const std::string& content, float duration,
     mOnClosed = onClosed;
     if (Engine::Text* text = m_Content.Get()) {
         text->SetText(content);
+        FitTextWidth(*text);
     }
     mCheckResize = 2;
     mCdId = Utils::RealTimeTimer::Register(duration, {this, &GerenicToast::Close});
+}
+
+float GerenicToast::widestText() const {
+    const auto* parent = dynamic_cast<const Engine::RectTransform*>(transform()->parent());
+    const float screen = parent != nullptr ? parent->rect().width : 720.f;
+    return std::max(screen - 2.f * kScreenMargin - m_Padding.x, 1.f);
+}
+
+void GerenicToast::FitTextWidth(Engine::Text& text) {
+    // A message wider than the screen wraps inside it; a shorter one keeps its one line
+    // (a toast object is reused, so both ways are set every time).
+    const float widest = widestText();
+    const bool wrap = text.preferredWidth() > widest;
+    text.m_HorizontalOverflow =
+        wrap ? Engine::Text::HorizontalWrapMode::Wrap : Engine::Text::HorizontalWrapMode::Overflow;
+    if (auto* fitter = text.gameObject()->GetComponent<Engine::ContentSizeFitter>()) {
+        fitter->m_HorizontalFit = wrap ? Engine::ContentSizeFitter::FitMode::Unconstrained
+                                       : Engine::ContentSizeFitter::FitMode::PreferredSize;
+    }
+    if (wrap && text.rectTransform() != nullptr) {
+        text.rectTransform()->SetSizeWithCurrentAnchors(Engine::RectTransform::Axis::Horizontal,
+                                                        widest);
+    }
+    text.SetVerticesDirty();
 }
 
 void GerenicToast::Close() {

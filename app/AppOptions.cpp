@@ -1,8 +1,32 @@
 #include "app/AppOptions.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include <CLI/CLI.hpp>
 
 namespace Tobrivanto::App {
+
+std::optional<std::array<float, 4>> ParseInsets(const std::string& text) {
+    std::array<float, 4> insets{};
+    size_t start = 0;
+    for (size_t i = 0; i < insets.size(); ++i) {
+        const size_t end = i + 1 < insets.size() ? text.find(',', start) : text.size();
+        if (end == std::string::npos || end == start) {
+            return std::nullopt;
+        }
+        const std::string part = text.substr(start, end - start);
+        char* rest = nullptr;
+        const float value = std::strtof(part.c_str(), &rest);
+        if (rest == part.c_str() || *rest != '\0' || !std::isfinite(value) || value < 0.f ||
+            value > 640.f) {
+            return std::nullopt;
+        }
+        insets[i] = value;
+        start = end + 1;
+    }
+    return insets;
+}
 
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     CLI::App cli{"Tobrivanto: a 3D runner game"};
@@ -63,6 +87,13 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     cli.add_option("--replay", o.replayFile,
                    "Play a --record file back headless, as it was recorded")
         ->excludes(recordOpt);
+    std::string safeArea;
+    auto* safeAreaOpt =
+        cli.add_option("--safe-area", safeArea,
+                       "Simulate a phone's safe area: insets T,R,B,L in screen pixels (720 x 1280)")
+            ->check([](const std::string& text) {
+                return ParseInsets(text) ? std::string() : std::string("expected T,R,B,L");
+            });
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -73,6 +104,9 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     }
     if (*framesOpt) {
         o.frames = frames;
+    }
+    if (*safeAreaOpt) {
+        o.safeArea = ParseInsets(safeArea);
     }
     if (*gateOpt) {
         o.gate = gate;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,7 +34,13 @@ struct AppOptions {
     bool autoplay = false;        // a bot plays run after run through the game's input
     std::string recordFile;       // empty: no recording of the session
     std::string replayFile;       // empty: not a replay
+    /// Safe-area insets top, right, bottom, left in screen pixels (720 x 1280), as a phone's
+    /// notch and gesture bar would leave; none: the platform's (none on desktop).
+    std::optional<std::array<float, 4>> safeArea;
 };
+
+/// "T,R,B,L": four non-negative numbers of at most 640; nothing when malformed.
+std::optional<std::array<float, 4>> ParseInsets(const std::string& text);
 
 /// Parses argv; on --help or a bad flag prints a message and returns the exit code to use.
 std::optional<int> ParseOptions(int argc, char** argv, AppOptions& out);

@@ -19,6 +19,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/PlatformSubsystem.h"
+#include "engine/platform/SafeArea.h"
 #include "engine/platform/SimulatedAdvertService.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/EventSystem.h"
@@ -47,6 +48,13 @@ void ApplyServiceOptions(const AppOptions& options) {
         options.leaderboardUrl.empty() ? std::nullopt
                                        : std::optional<std::string>(options.leaderboardUrl));
     Quorvel::Tobrivanto::GameMain::SetStartGate(options.gate);
+    if (options.safeArea) {
+        const auto& a = *options.safeArea;
+        Engine::SafeArea::Install(std::make_unique<Engine::FixedSafeArea>(
+            Engine::SafeAreaInsets{a[0], a[1], a[2], a[3]}));
+    } else {
+        Engine::SafeArea::Install(nullptr);
+    }
 }
 
 void RegisterComponentTypes() {

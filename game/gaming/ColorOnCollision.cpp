@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/configs/GameLayers.h"
+#include "game/settings/PlayerSettings.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
 
@@ -31,6 +32,11 @@ void ColorOnCollision::OnCollisionEnter(const Engine::Collision& collision) {
         return;
     }
     mIndex = mIndex + 1 >= int32_t(m_Colors.size()) ? 0 : mIndex + 1;
+    // With reduced motion the tile takes its next colour without the flash between.
+    if (PlayerSettings::ReducedMotion()) {
+        OnTimerColour();
+        return;
+    }
     if (Engine::Material* mat = Mat()) {
         mat->SetColor(m_ColorProperty, m_ColorHitted);
     }
@@ -44,6 +50,10 @@ void ColorOnCollision::OnTimer() {
     if (!mPendingTimers.empty()) {
         mPendingTimers.erase(mPendingTimers.begin());
     }
+    OnTimerColour();
+}
+
+void ColorOnCollision::OnTimerColour() {
     Engine::Material* mat = Mat();
     if (mat != nullptr && mIndex >= 0 && mIndex < int32_t(m_Colors.size())) {
         mat->SetColor(m_ColorProperty, m_Colors[size_t(mIndex)]);

@@ -43,6 +43,7 @@ protected:
 
 private:
     void OnTimer();
+    void OnTimerColour();
     Engine::Material* Mat();
 
     int32_t mIndex = -1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "Quorvel.SoundAndCamera/CameraManager.h"
 #include "engine/prefs/PlayerPrefs.h"
 
 namespace Quorvel::Tobrivanto {
@@ -57,6 +58,17 @@ void SaveInt(const char* key, int32_t value) {
     Engine::PlayerPrefs::Save();
 }
 
+// What the engine takes from the settings is set here, at every change.
+void ApplyToEngine() {
+    const State& s = S();
+    Common::CameraManager::SetShakeScale(s.reducedMotion ? 0.f : 1.f);
+}
+
+void Changed() {
+    ApplyToEngine();
+    PlayerSettings::onChanged().RaiseSafely("PlayerSettings.onChanged");
+}
+
 }  // namespace
 
 float PlayerSettings::SteeringSensitivity() {
@@ -72,7 +84,7 @@ void PlayerSettings::SetSteeringSensitivity(float factor) {
     s.steering = factor;
     Engine::PlayerPrefs::SetFloat(KEY_STEERING, factor);
     Engine::PlayerPrefs::Save();
-    onChanged().RaiseSafely("PlayerSettings.onChanged");
+    Changed();
 }
 
 GraphicsQuality PlayerSettings::Quality() {
@@ -90,7 +102,7 @@ void PlayerSettings::SetQuality(GraphicsQuality quality) {
     s.picked = quality;
     SaveInt(KEY_QUALITY, int32_t(quality));
     if (before != quality) {
-        onChanged().RaiseSafely("PlayerSettings.onChanged");
+        Changed();
     }
 }
 
@@ -109,7 +121,7 @@ void PlayerSettings::SetMeasuredQuality(GraphicsQuality quality) {
     const GraphicsQuality before = Quality();
     s.measured = quality;
     if (Quality() != before) {
-        onChanged().RaiseSafely("PlayerSettings.onChanged");
+        Changed();
     }
 }
 
@@ -124,7 +136,7 @@ void PlayerSettings::SetColorBlind(bool on) {
     }
     s.colorBlind = on;
     SaveInt(KEY_COLOR_BLIND, on ? 1 : 0);
-    onChanged().RaiseSafely("PlayerSettings.onChanged");
+    Changed();
 }
 
 bool PlayerSettings::ReducedMotion() {
@@ -138,14 +150,14 @@ void PlayerSettings::SetReducedMotion(bool on) {
     }
     s.reducedMotion = on;
     SaveInt(KEY_REDUCED_MOTION, on ? 1 : 0);
-    onChanged().RaiseSafely("PlayerSettings.onChanged");
+    Changed();
 }
 
 void PlayerSettings::Load() {
     Engine::PlayerPrefs::Store();
     S().loaded = false;
     Read();
-    onChanged().RaiseSafely("PlayerSettings.onChanged");
+    Changed();
 }
 
 Engine::Event<>& PlayerSettings::onChanged() {
@@ -167,6 +179,7 @@ const char* PlayerSettings::QualityName(GraphicsQuality quality) {
 
 void PlayerSettings::ResetForTests() {
     S() = State{};
+    ApplyToEngine();
 }
 
 }  // namespace Quorvel::Tobrivanto

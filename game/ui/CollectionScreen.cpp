@@ -26,6 +26,7 @@
 #include "game/data/ItemManager.h"
 #include "game/data/ShortNumbers.h"
 #include "game/data/UserDataManager.h"
+#include "game/settings/PlayerSettings.h"
 #include "game/ui/RewardUIData.h"
 
 namespace Quorvel::Tobrivanto {
@@ -307,8 +308,10 @@ void CollectionPage::PlayEffect(std::vector<CollectionCard*> list) {
 }
 
 Engine::Routine CollectionPage::Effect(std::vector<Engine::Ref<CollectionCard>> drawn) {
-    for (size_t i = 0; i < drawn.size(); ++i) {
-        if (i > 0) {
+    // With reduced motion only the card drawn last lights up, once.
+    const size_t first = PlayerSettings::ReducedMotion() ? drawn.size() - 1 : 0;
+    for (size_t i = first; i < drawn.size(); ++i) {
+        if (i > first) {
             co_await Engine::WaitForSeconds(RANDOM_FLASH_INTERVAL);
         }
         if (CollectionCard* card = drawn[i].Get()) {

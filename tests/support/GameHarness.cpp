@@ -63,6 +63,7 @@ GameHarness::GameHarness(Options options)
     }
     app.countDraws = options.countDraws;
     app.dataDir = m_dataDir;
+    app.safeArea = options.safeArea;
     Tobrivanto::App::AddSubsystems(*m_runtime, app);
     if (options.boot) {
         Boot(options.scene);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -27,6 +29,8 @@ public:
         /// A data folder left by an earlier harness, for a restart of the same install;
         /// empty for a fresh one. The caller keeps it alive.
         std::string dataDir = {};
+        /// `--safe-area T,R,B,L`.
+        std::optional<std::array<float, 4>> safeArea = {};
     };
     GameHarness();
     explicit GameHarness(Options options);

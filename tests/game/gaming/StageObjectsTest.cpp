@@ -33,6 +33,7 @@
 #include "game/gaming/CreatureObject.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/PickableObject.h"
+#include "game/settings/PlayerSettings.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempAssets.h"
 
@@ -484,6 +485,29 @@ TEST_F(StageObjectsTest, BulletHitsFlashATileWhiteAndLeaveItInTheNextColourOfIts
     hit();
     Engine::DestroyImmediate(tile);
     game.Seconds(0.2, kStep);
+}
+
+TEST_F(StageObjectsTest, WithReducedMotionAHitTileTakesItsNextColourWithoutTheFlash) {
+    PlayerSettings::SetReducedMotion(true);
+    GameObject* tile = Place("Stage/Blocks/tile", {0.f, 0.5f, 20.f});
+    ASSERT_NE(tile, nullptr);
+    tile->GetComponent<Engine::Rigidbody>()->SetIsKinematic(true);
+    auto* flash = tile->GetComponent<ColorOnCollision>();
+    auto* renderer = tile->GetComponent<Engine::Renderer>();
+    Step(10);
+    Bullet(0, 0.f, tile->transform()->position() - Vector3(0.f, 0.f, 3.f), {0.f, 0.f, 60.f});
+    bool white = false;
+    for (int i = 0; i < 20 && flash->colorIndex() < 0; ++i) {
+        Step();
+    }
+    for (int i = 0; i < 10; ++i) {
+        white = white || renderer->material()->GetColor("_Color") == flash->m_ColorHitted;
+        Step();
+    }
+    EXPECT_FALSE(white);
+    EXPECT_EQ(flash->colorIndex(), 0);
+    EXPECT_EQ(renderer->material()->GetColor("_Color"), flash->m_Colors[0]);
+    PlayerSettings::SetReducedMotion(false);
 }
 
 TEST_F(StageObjectsTest, BlocksFallingOffTheTrackAreCountedOnceAndWhatTheHeroPassedGoes) {
