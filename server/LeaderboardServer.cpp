@@ -128,8 +128,30 @@ HttpResponse LeaderboardServer::Answer(const HttpRequest& request) const {
     // HEAD says what GET would answer without doing it: nothing is stored.
     call.dryRun = head;
     call.peer = request.peer;
+    // Behind a balancer the peer is the balancer: the client is the address it last added.
+    if (!m_options.trustedProxy.empty() && request.peer == m_options.trustedProxy) {
+        if (const auto forwarded = request.Header("x-forwarded-for")) {
+            std::string_view last = *forwarded;
+            if (const size_t comma = last.rfind(','); comma != std::string_view::npos) {
+                last.remove_prefix(comma + 1);
+            }
+            while (!last.empty() && last.front() == ' ') {
+                last.remove_prefix(1);
+            }
+            if (!last.empty()) {
+                call.peer = std::string(last);
+            }
+        }
+    }
+    call.time = request.Param("time");
+    call.signature = request.Param("sig");
     // A Range header is not looked at: an answer is always whole.
-    return Json(m_service.Handle(call));
+    const ServiceReply reply = m_service.Handle(call);
+    HttpResponse response = Json(reply);
+    if (reply.retryAfterSeconds > 0) {
+        response.headers.emplace_back("Retry-After", std::to_string(reply.retryAfterSeconds));
+    }
+    return response;
 }
 
 int LeaderboardServer::Bind() {

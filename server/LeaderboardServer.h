@@ -21,6 +21,9 @@ struct ServerOptions {
     double writeTimeoutSeconds = 5.0;  ///< for the client to take an answer
     int maxConnectionsPerAddress = 64;
     int maxRequestsPerConnection = 100;
+    /// The address of a balancer in front: for its requests the client's address (for the
+    /// rate limits) is the last one of X-Forwarded-For. Nobody else is believed.
+    std::string trustedProxy;
     /// Receives one line per request. Unset: the line goes to the service's log (stdout).
     std::function<void(const std::string&)> log;
     /// When set, requests other than the API's (path "/leaderboard" or a `key` parameter)

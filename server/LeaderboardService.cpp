@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
@@ -14,10 +16,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A request whose input breaks a rule; becomes an HTTP 400 answer.
+// A request whose input breaks a rule; becomes an HTTP 400 answer unless it says otherwise.
 struct BadRequest {
     int code;
     std::string message;
+    int httpStatus = 400;
+    int retryAfter = 0;
+    int64_t serverTime = 0;  // given with a stale time, so the client can set its clock
 };
 
 std::string Dump(const Json& j) {
@@ -142,9 +147,10 @@ std::string TextField(const Json& content, const char* name, size_t maxChars) {
     return text;
 }
 
-Json Row(const ScoreEntry& e) {
+// Another player's `uni` is never shown: the asking player sees their own, others an empty one.
+Json Row(const ScoreEntry& e, const std::string& asker) {
     Json row;
-    row["uni"] = e.uni;
+    row["uni"] = e.uni == asker ? e.uni : std::string();
     row["score"] = e.score;
     row["name"] = e.name;
     row["head"] = e.head;
@@ -167,7 +173,7 @@ Json Board(int64_t board, int64_t total, const std::string& uni, const ScoreEntr
     data["myRank"] = player ? player->rank : 0;
     data["leaderboard"] = Json::array();
     for (const ScoreEntry& e : rows) {
-        data["leaderboard"].push_back(Row(e));
+        data["leaderboard"].push_back(Row(e, uni));
     }
     return data;
 }
@@ -229,6 +235,52 @@ int64_t LeaderboardService::ServedBoard(int64_t id) const {
     return id;
 }
 
+LeaderboardService::LeaderboardService(LeaderboardStore& store, std::vector<int64_t> boards,
+                                       ServiceGuard guard)
+    : m_store(store),
+      m_boards(std::move(boards)),
+      m_guard(std::move(guard)),
+      m_addressLimit(m_guard.addressBurst, m_guard.addressPerSecond),
+      m_deviceLimit(m_guard.deviceBurst, m_guard.devicePerSecond),
+      m_registerLimit(m_guard.registerBurst, m_guard.registerPerSecond) {}
+
+int64_t LeaderboardService::NowMs() const {
+    if (m_guard.now) {
+        return m_guard.now();
+    }
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void LeaderboardService::CheckSignature(const ServiceRequest& request, int key,
+                                        const std::string& uni, int64_t& stamp) const {
+    stamp = 0;
+    if (m_guard.keys == nullptr) {
+        return;
+    }
+    int64_t time = 0;
+    const std::string timeText = request.time.value_or("");
+    const auto [ptr, ec] =
+        std::from_chars(timeText.data(), timeText.data() + timeText.size(), time);
+    if (!request.time || !request.signature || ec != std::errc{} ||
+        ptr != timeText.data() + timeText.size() || time <= 0) {
+        throw BadRequest{kNotSigned, "the submission is not signed", 401};
+    }
+    const int64_t now = NowMs();
+    const double skew = double(time - now) / 1000.0;
+    if (std::abs(skew) > m_guard.maxClockSkewSeconds) {
+        throw BadRequest{
+            kStale,
+            "the signed time is " + std::to_string(int64_t(skew)) + " s off the service's clock",
+            401, 0, now};
+    }
+    if (!m_guard.keys->Verify(uni, key, time, request.content.value_or(""), *request.signature)) {
+        throw BadRequest{kNotSigned, "the signature is not this device's", 401};
+    }
+    stamp = time;
+}
+
 ServiceReply LeaderboardService::Error(int httpStatus, int code, int key,
                                        const std::string& message) {
     Json body;
@@ -258,6 +310,11 @@ ServiceReply LeaderboardService::Handle(const ServiceRequest& request) const {
         if (queryBytes > kMaxQueryBytes) {
             throw BadRequest{kTooLong, "query is longer than 8 KiB"};
         }
+        const double nowSeconds = double(NowMs()) / 1000.0;
+        if (!request.peer.empty() && !m_addressLimit.Allow(request.peer, nowSeconds)) {
+            throw BadRequest{kTooMany, "too many requests from this address", 429,
+                             m_addressLimit.RetryAfter(request.peer, nowSeconds)};
+        }
         if (!key) {
             throw BadRequest{kBadKey, "missing 'key'"};
         }
@@ -267,8 +324,24 @@ ServiceReply LeaderboardService::Handle(const ServiceRequest& request) const {
             keyNumber = 0;
             throw BadRequest{kBadKey, "'key' is not a number"};
         }
-        if (keyNumber != kSubmitKey && keyNumber != kFetchKey) {
+        const bool registering = keyNumber == kRegisterKey && m_guard.keys != nullptr;
+        if (keyNumber != kSubmitKey && keyNumber != kFetchKey && !registering) {
             throw BadRequest{kBadKey, "unknown key " + std::to_string(keyNumber)};
+        }
+        if (registering) {
+            if (!m_registerLimit.Allow(request.peer, nowSeconds)) {
+                throw BadRequest{kTooMany, "too many registrations from this address", 429,
+                                 m_registerLimit.RetryAfter(request.peer, nowSeconds)};
+            }
+            if (request.dryRun) {
+                return {200, kOk, keyNumber, Success(keyNumber, nullptr), {}};
+            }
+            const DeviceKeys::Device device = m_guard.keys->Register();
+            Json data;
+            data["uni"] = device.uni;
+            data["secret"] = device.secret;
+            data["time"] = NowMs();
+            return {200, kOk, keyNumber, Success(keyNumber, std::move(data)), "registered"};
         }
         if (!content) {
             throw BadRequest{kBadContent, "missing 'content'"};
@@ -303,14 +376,28 @@ ServiceReply LeaderboardService::Handle(const ServiceRequest& request) const {
             if (uni.empty()) {
                 throw BadRequest{kBadValue, "'uni' is empty"};
             }
-            if (score < 0 || score > kMaxScore) {
-                throw BadRequest{kBadValue, "'score' is outside 0..1000000000"};
+            const int64_t maxScore = std::min(m_guard.maxScore, kMaxScore);
+            if (score < 0 || score > maxScore) {
+                throw BadRequest{kBadValue, "'score' is outside what a run reaches (0.." +
+                                                std::to_string(maxScore) + ")"};
             }
             if (request.dryRun) {
                 return {200, kOk, keyNumber, Success(keyNumber, nullptr), {}};
             }
+            int64_t stamp = 0;
+            CheckSignature(request, keyNumber, uni, stamp);
+            if (!m_deviceLimit.Allow(uni, nowSeconds)) {
+                throw BadRequest{kTooMany, "too many submissions from this device", 429,
+                                 m_deviceLimit.RetryAfter(uni, nowSeconds)};
+            }
+            BoardPage page;
+            try {
+                page = m_store.Submit(board, uni, score, name, head, stamp);
+            } catch (const StaleSubmission&) {
+                throw BadRequest{kStale, "the signed time is not after the device's last one", 401,
+                                 0, NowMs()};
+            }
             // The answer carries the player's standing without rows: the game ignores it.
-            const BoardPage page = m_store.Submit(board, uni, score, name, head);
             const ScoreEntry* player = page.player ? &*page.player : nullptr;
             return {200,
                     kOk,
@@ -337,7 +424,14 @@ ServiceReply LeaderboardService::Handle(const ServiceRequest& request) const {
                 Success(keyNumber, Board(board, page.total, uni, player, rows)),
                 {}};
     } catch (const BadRequest& bad) {
-        return Error(400, bad.code, keyNumber, bad.message);
+        ServiceReply reply = Error(bad.httpStatus, bad.code, keyNumber, bad.message);
+        reply.retryAfterSeconds = bad.retryAfter;
+        if (bad.serverTime > 0) {
+            Json body = Json::parse(reply.body);
+            body["time"] = bad.serverTime;
+            reply.body = Dump(body);
+        }
+        return reply;
     } catch (const StoreError& e) {
         ServiceReply reply =
             Error(503, kStoreFailure, keyNumber, "leaderboard storage unavailable");

@@ -9,6 +9,7 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include "server/DeviceKeys.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/RedisLeaderboardStore.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
     ServerOptions server;
     std::string db = "leaderboard.db";
     std::string redis;
+    std::string keyFile = "leaderboard.key";
+    ServiceGuard guard;
     std::string web;
     cli.add_option("--bind", server.bind, "Address to listen on")->capture_default_str();
     cli.add_option("--port", server.port, "Port to listen on")
@@ -34,6 +37,15 @@ int main(int argc, char** argv) {
     cli.add_option("--threads", server.threads, "Requests answered at once")
         ->check(CLI::Range(1, 256))
         ->capture_default_str();
+    cli.add_option(
+           "--key-file", keyFile,
+           "The service's key (made when missing); every instance of one board needs the same")
+        ->capture_default_str();
+    cli.add_option("--max-score", guard.maxScore, "The best distance a run can reach")
+        ->check(CLI::Range(int64_t(1), LeaderboardService::kMaxScore))
+        ->capture_default_str();
+    cli.add_option("--trusted-proxy", server.trustedProxy,
+                   "Address of a balancer whose X-Forwarded-For names the client");
     cli.add_option("--per-address", server.maxConnectionsPerAddress,
                    "Connections open at once from one address")
         ->check(CLI::Range(1, 100000))
@@ -97,7 +109,15 @@ int main(int argc, char** argv) {
         }
     }
 
-    LeaderboardService service(*store);
+    std::optional<DeviceKeys> keys;
+    try {
+        keys.emplace(DeviceKeys::FromFile(keyFile));
+    } catch (const std::exception& e) {
+        spdlog::error("{}", e.what());
+        return 1;
+    }
+    guard.keys = &*keys;
+    LeaderboardService service(*store, {LeaderboardService::kEndlessBoard}, guard);
     LeaderboardServer http(service, server);
     try {
         http.Bind();

@@ -9,9 +9,18 @@ namespace Tobrivanto::Server {
 
 namespace {
 
-// KEYS: ranking, player, sequence. ARGV: uni, score, name, head.
-// Returns the player's best score, name, head and 1-based rank after the submission.
+// KEYS: ranking, player, sequence. ARGV: uni, score, name, head, stamp (0: none).
+// Returns the player's best score, name, head and 1-based rank after the submission, or the
+// error STALE when the stamp is not after the player's last one.
 constexpr const char* kSubmitScript = R"lua(
+local stamp = tonumber(ARGV[5])
+if stamp > 0 then
+    local last = tonumber(redis.call('HGET', KEYS[2], 'stamp') or '0')
+    if stamp <= last then
+        return redis.error_reply('STALE submission')
+    end
+    redis.call('HSET', KEYS[2], 'stamp', ARGV[5])
+end
 local score = tonumber(ARGV[2])
 local old = redis.call('HGET', KEYS[2], 'score')
 redis.call('HSET', KEYS[2], 'uni', ARGV[1], 'name', ARGV[3], 'head', ARGV[4])
@@ -214,21 +223,27 @@ std::string RedisLeaderboardStore::Key(int64_t board, std::string_view suffix) c
 }
 
 BoardPage RedisLeaderboardStore::Submit(int64_t board, const std::string& uni, int64_t score,
-                                        const std::string& name, const std::string& head) {
+                                        const std::string& name, const std::string& head,
+                                        int64_t stamp) {
     const std::string ranking = Key(board, "ranking");
     const std::string player = Key(board, "player:" + uni);
     const std::string sequence = Key(board, "seq");
     const std::string scoreText = std::to_string(score);
+    const std::string stampText = std::to_string(std::max<int64_t>(stamp, 0));
     Lease c(*this);
     auto run = [&](std::string_view sha) {
-        return c->Command(
-            {"EVALSHA", sha, "3", ranking, player, sequence, uni, scoreText, name, head});
+        return c->Command({"EVALSHA", sha, "3", ranking, player, sequence, uni, scoreText, name,
+                           head, stampText});
     };
     Reply r = run(m_submitSha);
     if (r->type == REDIS_REPLY_ERROR && std::string_view(r->str, r->len).starts_with("NOSCRIPT")) {
         // The server lost its script cache (a restart): load it again and retry once.
         Reply loaded = c->Checked({"SCRIPT", "LOAD", kSubmitScript});
         r = run(Text(loaded.get()));
+    }
+    if (r->type == REDIS_REPLY_ERROR && std::string_view(r->str, r->len).starts_with("STALE")) {
+        c.Healthy();
+        throw StaleSubmission();
     }
     Connection::ThrowIfError(r.get());
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 5) {

@@ -41,7 +41,7 @@ public:
 
     std::string Describe() const override;
     BoardPage Submit(int64_t board, const std::string& uni, int64_t score, const std::string& name,
-                     const std::string& head) override;
+                     const std::string& head, int64_t stamp = 0) override;
     BoardPage Fetch(int64_t board, const std::string& uni, int count) override;
 
 private:

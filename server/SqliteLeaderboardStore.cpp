@@ -1,5 +1,7 @@
 #include "server/SqliteLeaderboardStore.h"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace Tobrivanto::Server {
@@ -21,7 +23,26 @@ CREATE TABLE IF NOT EXISTS counters(name TEXT PRIMARY KEY, value INTEGER NOT NUL
 INSERT OR IGNORE INTO counters(name, value) VALUES ('seq', 0);
 CREATE TABLE IF NOT EXISTS boards(board INTEGER PRIMARY KEY, players INTEGER NOT NULL);
 INSERT OR IGNORE INTO boards(board, players) SELECT board, COUNT(*) FROM scores GROUP BY board;
+CREATE TABLE IF NOT EXISTS score_tree(
+    board INTEGER NOT NULL,
+    node INTEGER NOT NULL,
+    players INTEGER NOT NULL,
+    PRIMARY KEY (board, node)
+) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS stamps(
+    board INTEGER NOT NULL,
+    uni TEXT NOT NULL,
+    stamp INTEGER NOT NULL,
+    PRIMARY KEY (board, uni)
+) WITHOUT ROWID;
 )sql";
+
+// The score tree is a Fenwick tree over score + 1 (scores 0 .. 2^30 - 2), kept sparse: node i
+// holds the players whose score + 1 lies in (i - lowbit(i), i]. Counting the players at or
+// below a score reads at most 30 nodes and moving a player writes at most 30, however big
+// the board.
+constexpr int kTreeBits = 30;
+constexpr int64_t kTreeSize = int64_t(1) << kTreeBits;
 
 std::string ColumnText(sqlite3_stmt* s, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
@@ -60,13 +81,22 @@ SqliteLeaderboardStore::SqliteLeaderboardStore(std::string path) : m_path(std::m
     try {
         sqlite3_busy_timeout(m_db, 5000);
         Exec("PRAGMA journal_mode=WAL");
-        Exec("PRAGMA synchronous=NORMAL");
+        // An answered submission is on disk: each commit waits for the log's sync, so a power
+        // cut loses nothing that was acknowledged.
+        Exec("PRAGMA synchronous=FULL");
         Exec(kSchema);
         const std::pair<sqlite3_stmt**, const char*> statements[] = {
             {&m_find, "SELECT score, name, head, seq FROM scores WHERE board = ?1 AND uni = ?2"},
-            {&m_rank,
-             "SELECT (SELECT COUNT(*) FROM scores WHERE board = ?1 AND score > ?2) + "
-             "(SELECT COUNT(*) FROM scores WHERE board = ?1 AND score = ?2 AND seq < ?3)"},
+            // Only the ties are counted over the index: they are few but for the lowest scores.
+            {&m_rank, "SELECT COUNT(*) FROM scores WHERE board = ?1 AND score = ?2 AND seq < ?3"},
+            {&m_treeSum,
+             "SELECT COALESCE(SUM(players), 0) FROM score_tree WHERE board = ?1 AND node IN "
+             "(?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
+             "?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28, ?29, ?30, ?31)"},
+            {&m_treeAdd,
+             "INSERT INTO score_tree(board, node, players) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT(board, node) DO UPDATE SET players = players + excluded.players"},
+            {&m_treeEmpty, "SELECT NOT EXISTS (SELECT 1 FROM score_tree)"},
             {&m_nextSeq,
              "UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value"},
             {&m_insert,
@@ -82,6 +112,10 @@ SqliteLeaderboardStore::SqliteLeaderboardStore(std::string path) : m_path(std::m
             {&m_addPlayer,
              "INSERT INTO boards(board, players) VALUES (?1, 1) "
              "ON CONFLICT(board) DO UPDATE SET players = players + 1"},
+            {&m_stamp,
+             "INSERT INTO stamps(board, uni, stamp) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT(board, uni) DO UPDATE SET stamp = excluded.stamp "
+             "WHERE excluded.stamp > stamps.stamp"},
         };
         for (const auto& [stmt, sql] : statements) {
             if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr) !=
@@ -89,6 +123,7 @@ SqliteLeaderboardStore::SqliteLeaderboardStore(std::string path) : m_path(std::m
                 Fail("prepare");
             }
         }
+        BuildScoreTree();
     } catch (...) {
         Close();
         throw;
@@ -100,8 +135,8 @@ SqliteLeaderboardStore::~SqliteLeaderboardStore() {
 }
 
 void SqliteLeaderboardStore::Close() {
-    for (sqlite3_stmt** s :
-         {&m_find, &m_rank, &m_nextSeq, &m_insert, &m_rename, &m_top, &m_count, &m_addPlayer}) {
+    for (sqlite3_stmt** s : {&m_find, &m_rank, &m_nextSeq, &m_insert, &m_rename, &m_top, &m_count,
+                             &m_addPlayer, &m_stamp, &m_treeSum, &m_treeAdd, &m_treeEmpty}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -139,13 +174,77 @@ std::optional<ScoreEntry> SqliteLeaderboardStore::FindLocked(int64_t board, cons
     return e;
 }
 
+void SqliteLeaderboardStore::BuildScoreTree() {
+    {
+        Statement empty(m_treeEmpty);
+        if (sqlite3_step(m_treeEmpty) != SQLITE_ROW) {
+            Fail("score tree");
+        }
+        if (sqlite3_column_int64(m_treeEmpty, 0) == 0) {
+            return;
+        }
+    }
+    // A file from before the tree: fill it once from the scores.
+    sqlite3_stmt* scores = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT board, score, COUNT(*) FROM scores GROUP BY board, score",
+                           -1, &scores, nullptr) != SQLITE_OK) {
+        Fail("score tree");
+    }
+    Exec("BEGIN IMMEDIATE");
+    try {
+        int rc = 0;
+        while ((rc = sqlite3_step(scores)) == SQLITE_ROW) {
+            TreeAddLocked(sqlite3_column_int64(scores, 0), sqlite3_column_int64(scores, 1),
+                          sqlite3_column_int64(scores, 2));
+        }
+        if (rc != SQLITE_DONE) {
+            Fail("score tree");
+        }
+        sqlite3_finalize(scores);
+        Exec("COMMIT");
+    } catch (...) {
+        sqlite3_finalize(scores);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteLeaderboardStore::TreeAddLocked(int64_t board, int64_t score, int64_t players) {
+    for (int64_t node = score + 1; node > 0 && node < kTreeSize; node += node & -node) {
+        Statement s(m_treeAdd);
+        s.Bind(1, board).Bind(2, node).Bind(3, players);
+        if (sqlite3_step(m_treeAdd) != SQLITE_DONE) {
+            Fail("score tree");
+        }
+    }
+}
+
+int64_t SqliteLeaderboardStore::AtOrBelowLocked(int64_t board, int64_t score) {
+    Statement s(m_treeSum);
+    s.Bind(1, board);
+    int parameter = 2;
+    for (int64_t node = std::min(score + 1, kTreeSize - 1); node > 0; node -= node & -node) {
+        s.Bind(parameter++, node);
+    }
+    // Unused places name node 0, which never exists.
+    while (parameter <= 31) {
+        s.Bind(parameter++, int64_t(0));
+    }
+    if (sqlite3_step(m_treeSum) != SQLITE_ROW) {
+        Fail("rank");
+    }
+    return sqlite3_column_int64(m_treeSum, 0);
+}
+
 int64_t SqliteLeaderboardStore::RankLocked(int64_t board, int64_t score, int64_t seq) {
+    // Higher scores (all players less those at or below), then earlier equal ones.
+    const int64_t higher = CountLocked(board) - AtOrBelowLocked(board, score);
     Statement s(m_rank);
     s.Bind(1, board).Bind(2, score).Bind(3, seq);
     if (sqlite3_step(m_rank) != SQLITE_ROW) {
         Fail("rank");
     }
-    return sqlite3_column_int64(m_rank, 0) + 1;
+    return higher + sqlite3_column_int64(m_rank, 0) + 1;
 }
 
 int64_t SqliteLeaderboardStore::CountLocked(int64_t board) {
@@ -158,10 +257,21 @@ int64_t SqliteLeaderboardStore::CountLocked(int64_t board) {
 }
 
 BoardPage SqliteLeaderboardStore::Submit(int64_t board, const std::string& uni, int64_t score,
-                                         const std::string& name, const std::string& head) {
+                                         const std::string& name, const std::string& head,
+                                         int64_t stamp) {
     std::lock_guard lock(m_mutex);
     Exec("BEGIN IMMEDIATE");
     try {
+        if (stamp > 0) {
+            Statement s(m_stamp);
+            s.Bind(1, board).Bind(2, uni).Bind(3, stamp);
+            if (sqlite3_step(m_stamp) != SQLITE_DONE) {
+                Fail("stamp");
+            }
+            if (sqlite3_changes(m_db) == 0) {
+                throw StaleSubmission();
+            }
+        }
         int64_t seq = 0;
         const std::optional<ScoreEntry> old = FindLocked(board, uni, &seq);
         if (!old || score > old->score) {
@@ -188,7 +298,10 @@ BoardPage SqliteLeaderboardStore::Submit(int64_t board, const std::string& uni, 
                 if (sqlite3_step(m_addPlayer) != SQLITE_DONE) {
                     Fail("count");
                 }
+            } else {
+                TreeAddLocked(board, old->score, -1);
             }
+            TreeAddLocked(board, score, 1);
         } else {
             score = old->score;
             Statement rename(m_rename);

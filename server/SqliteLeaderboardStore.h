@@ -12,8 +12,8 @@ namespace Tobrivanto::Server {
 
 /// Boards in one SQLite file: a table of (board, uni) rows with the score, the name, the
 /// head and the order in which each best score arrived, indexed by (board, score, order),
-/// and the number of players of each board. A rank is a count over the index (its cost grows
-/// with the rank).
+/// the number of players of each board, and a Fenwick tree of the players by score, so that a
+/// rank costs some 30 row reads whatever the board's size (plus the ties with the same score).
 /// One connection serialised by a lock; every statement is prepared with bound parameters.
 class SqliteLeaderboardStore final : public LeaderboardStore {
 public:
@@ -26,7 +26,7 @@ public:
 
     std::string Describe() const override { return "sqlite " + m_path; }
     BoardPage Submit(int64_t board, const std::string& uni, int64_t score, const std::string& name,
-                     const std::string& head) override;
+                     const std::string& head, int64_t stamp = 0) override;
     BoardPage Fetch(int64_t board, const std::string& uni, int count) override;
 
 private:
@@ -36,6 +36,9 @@ private:
     [[noreturn]] void Fail(const char* what) const;
     std::optional<ScoreEntry> FindLocked(int64_t board, const std::string& uni, int64_t* seq);
     int64_t RankLocked(int64_t board, int64_t score, int64_t seq);
+    void BuildScoreTree();
+    void TreeAddLocked(int64_t board, int64_t score, int64_t players);
+    int64_t AtOrBelowLocked(int64_t board, int64_t score);
     int64_t CountLocked(int64_t board);
 
     std::string m_path;
@@ -49,6 +52,10 @@ private:
     sqlite3_stmt* m_top = nullptr;
     sqlite3_stmt* m_count = nullptr;
     sqlite3_stmt* m_addPlayer = nullptr;
+    sqlite3_stmt* m_stamp = nullptr;
+    sqlite3_stmt* m_treeSum = nullptr;
+    sqlite3_stmt* m_treeAdd = nullptr;
+    sqlite3_stmt* m_treeEmpty = nullptr;
 };
 
 }  // namespace Tobrivanto::Server

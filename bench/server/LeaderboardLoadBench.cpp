@@ -162,7 +162,11 @@ void Load(benchmark::State& state, Store kind, Op op, Attack attack = Attack::No
         store->Submit(LeaderboardService::kEndlessBoard, Uni(i), (i * 7919) % 100000, "Runner",
                       "1");
     }
-    LeaderboardService service(*store);
+    // Eight clients on one address far outrun any player: no rate limits here.
+    ServiceGuard guard;
+    guard.addressBurst = 0;
+    guard.deviceBurst = 0;
+    LeaderboardService service(*store, {LeaderboardService::kEndlessBoard}, guard);
     ServerOptions options;
     options.port = 0;
     options.threads = kServerThreads;

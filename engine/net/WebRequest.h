@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,9 @@ struct WebRequestOptions {
     /// Seconds of real time for connecting, for each read and write, and for the whole body;
     /// a request that takes longer ends as `TimedOut`.
     double timeoutSeconds = 10.0;
+    /// The most bytes of an answer's body taken: a longer answer is cut off as it arrives and
+    /// ends as a `NetworkError`, so no server can make the game hold a body of any size.
+    size_t maxBodyBytes = 8 * 1024 * 1024;
 };
 
 /// An HTTP GET running on a worker thread of the `WebRequestSystem` subsystem. Its outcome is

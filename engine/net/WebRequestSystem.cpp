@@ -1,5 +1,7 @@
 #include "engine/net/WebRequestSystem.h"
 
+#include <charconv>
+
 #include <algorithm>
 #include <chrono>
 
@@ -192,15 +194,41 @@ void WebRequestSystem::Run(detail::WebRequestState& state) {
     const auto deadline = start + std::chrono::duration_cast<SteadyClock::duration>(
                                       std::chrono::duration<double>(timeout));
     bool pastDeadline = false;
+    bool tooLarge = false;
+    std::string body;
+    const size_t maxBody = state.options.maxBodyBytes;
     // The progress callback bounds the whole body: a server that trickles bytes within each
     // read's time-out would otherwise hold the request for ever.
-    httplib::Result res = client.Get(url->pathAndQuery, [&](uint64_t, uint64_t) {
-        if (SteadyClock::now() > deadline) {
-            pastDeadline = true;
-            return false;
-        }
-        return !state.aborted.load();
-    });
+    httplib::Result res = client.Get(
+        url->pathAndQuery,
+        [&](const httplib::Response& r) {
+            // An announced length over the cap is refused before a byte of it is read.
+            const std::string length = r.get_header_value("Content-Length");
+            uint64_t announced = 0;
+            const auto [end, ec] =
+                std::from_chars(length.data(), length.data() + length.size(), announced);
+            if (ec == std::errc::result_out_of_range ||
+                (ec == std::errc{} && announced > maxBody)) {
+                tooLarge = true;
+                return false;
+            }
+            return true;
+        },
+        [&](const char* data, size_t length) {
+            if (length > maxBody - body.size()) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, length);
+            return true;
+        },
+        [&](uint64_t, uint64_t) {
+            if (SteadyClock::now() > deadline) {
+                pastDeadline = true;
+                return false;
+            }
+            return !state.aborted.load();
+        });
     const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
     bool stopping = false;
     {
@@ -209,9 +237,15 @@ void WebRequestSystem::Run(detail::WebRequestState& state) {
         stopping = m_stopping;
     }
 
+    if (tooLarge) {
+        out.result = WebRequestResult::NetworkError;
+        out.httpStatus = res ? res->status : 0;
+        out.error = fmt::format("answer larger than {} bytes", maxBody);
+        return;
+    }
     if (res) {
         out.httpStatus = res->status;
-        out.body = std::move(res->body);
+        out.body = std::move(body);
         if (res->status >= 200 && res->status < 300) {
             out.result = WebRequestResult::Success;
         } else {

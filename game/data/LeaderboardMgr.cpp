@@ -1,5 +1,7 @@
 #include "game/data/LeaderboardMgr.h"
 
+#include <algorithm>
+#include <chrono>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include "Quorvel.UIManager/UIManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/net/HmacSha256.h"
 #include "engine/net/Url.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/DeviceId.h"
@@ -88,6 +91,11 @@ bool ReadBoard(const Json& j, LeaderboardMgr::LeaderboardDTO& dto, std::string& 
         return false;
     }
     for (const Json& row : *rows) {
+        if (dto.leaderboard.size() == LeaderboardMgr::MaxRows) {
+            Engine::Log::Warning("Leaderboard answer has {} rows; the first {} are kept",
+                                 rows->size(), LeaderboardMgr::MaxRows);
+            break;
+        }
         LeaderboardMgr::LeaderboardItemDTO item;
         if (!ReadItem(row, item, error)) {
             return false;
@@ -98,12 +106,17 @@ bool ReadBoard(const Json& j, LeaderboardMgr::LeaderboardDTO& dto, std::string& 
 }
 
 // Whether sending the same submission again can succeed: not for a request the service
-// refused as such (HTTP 4xx other than "time-out" and "too many requests").
+// refused as such (HTTP 4xx other than "time-out", "too many requests" and a signature
+// refused, which a new registration or a corrected clock mends).
 bool WorthRetrying(const Engine::WebResponse& r) {
     if (r.result != Engine::WebRequestResult::HttpError) {
         return true;
     }
-    return r.httpStatus >= 500 || r.httpStatus == 408 || r.httpStatus == 429;
+    return r.httpStatus >= 500 || r.httpStatus == 408 || r.httpStatus == 429 || r.httpStatus == 401;
+}
+
+Engine::WebRequestOptions RequestOptions() {
+    return {LeaderboardMgr::RequestTimeoutSeconds, LeaderboardMgr::MaxAnswerBytes};
 }
 
 }  // namespace
@@ -129,6 +142,135 @@ void LeaderboardMgr::Init(IPlayerPreferences* pref) {
     mPref = pref;
     mOutboxLoaded = false;
     mOutbox.clear();
+    mDeviceLoaded = false;
+    mUni.clear();
+    mSecret.clear();
+}
+
+void LeaderboardMgr::LoadDevice() {
+    if (mDeviceLoaded) {
+        return;
+    }
+    mDeviceLoaded = true;
+    const std::optional<std::string> text = Pref().GetString(DeviceKey, std::nullopt);
+    if (!text || text->empty()) {
+        return;
+    }
+    const Json j = Json::parse(*text, nullptr, false);
+    const auto uni = j.is_object() ? j.find("uni") : j.end();
+    const auto secret = j.is_object() ? j.find("secret") : j.end();
+    if (!j.is_object() || uni == j.end() || !uni->is_string() || uni->get<std::string>().empty() ||
+        secret == j.end() || !secret->is_string() || secret->get<std::string>().empty()) {
+        // Kept aside; the device registers again.
+        Pref().KeepUnreadableText(DeviceKey, *text, "not a registration");
+        return;
+    }
+    mUni = uni->get<std::string>();
+    mSecret = secret->get<std::string>();
+}
+
+bool LeaderboardMgr::registered() {
+    LoadDevice();
+    return !mUni.empty();
+}
+
+int64_t LeaderboardMgr::NowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+               .count() +
+           mClockOffsetMs;
+}
+
+std::string LeaderboardMgr::SignedSubmitUrl(const std::string& paramData) {
+    // Built before the registration, a content names the platform's id: it goes as this
+    // device's registered one.
+    std::string content = paramData;
+    Json j = Json::parse(paramData, nullptr, false);
+    if (j.is_object()) {
+        j["uni"] = mUni;
+        content = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+    // Each signed time after the last, so two sends in one millisecond are not a replay.
+    const int64_t time = std::max(NowMs(), mLastStampMs + 1);
+    mLastStampMs = time;
+    const std::string message =
+        std::to_string(KEY_SUBMIT) + "\n" + std::to_string(time) + "\n" + content;
+    return BuildUrl(KEY_SUBMIT, content) + "&time=" + std::to_string(time) +
+           "&sig=" + Engine::HmacSha256Hex(mSecret, message);
+}
+
+Engine::Routine LeaderboardMgr::EnsureRegistered() {
+    LeaderboardMgr& mgr = instance();
+    if (mgr.registered() || mgr.mRegistering) {
+        co_return;
+    }
+    mgr.mRegistering = true;
+    const uint64_t generation = mgr.mGeneration;
+    const std::string url = mgr.BuildUrl(KEY_REGISTER, "{}");
+    Engine::Log::Info("Leaderboard: registering this device");
+    // Settled in the callback, so a registration answered after its routine's owner is gone
+    // is still kept.
+    Engine::WebRequest request = Engine::WebRequest::Get(
+        url, Engine::WebRequest::Callback([generation](const Engine::WebResponse& r) {
+            if (!g_instance || g_instance->mGeneration != generation) {
+                return;
+            }
+            LeaderboardMgr& m = *g_instance;
+            m.mRegistering = false;
+            if (!r.ok()) {
+                Engine::Log::Error("Leaderboard registration failed: {}", r.error);
+                return;
+            }
+            const Json j = Json::parse(r.body, nullptr, false);
+            const Json* data = j.is_object() && j.contains("data") ? &j["data"] : nullptr;
+            if (data == nullptr || !data->is_object() || !data->contains("uni") ||
+                !(*data)["uni"].is_string() || !data->contains("secret") ||
+                !(*data)["secret"].is_string()) {
+                Engine::Log::Error("Leaderboard registration answer is not readable");
+                return;
+            }
+            m.mUni = (*data)["uni"].get<std::string>();
+            m.mSecret = (*data)["secret"].get<std::string>();
+            if (data->contains("time") && (*data)["time"].is_number_integer()) {
+                m.mClockOffsetMs = 0;
+                m.mClockOffsetMs = (*data)["time"].get<int64_t>() - m.NowMs();
+            }
+            Json saved;
+            saved["uni"] = m.mUni;
+            saved["secret"] = m.mSecret;
+            m.Pref().SetString(DeviceKey, saved.dump());
+            if (!m.Pref().Save()) {
+                Engine::Log::Error("Leaderboard registration could not be saved");
+            }
+            Engine::Log::Info("Leaderboard: this device is registered");
+        }),
+        RequestOptions());
+    co_await request;
+}
+
+void LeaderboardMgr::OnRefusal(const Engine::WebResponse& r) {
+    if (r.httpStatus != 401 || !g_instance) {
+        return;
+    }
+    const Json j = Json::parse(r.body, nullptr, false);
+    if (!j.is_object() || !j.contains("code") || !j["code"].is_number_integer()) {
+        return;
+    }
+    LeaderboardMgr& m = *g_instance;
+    const int64_t code = j["code"].get<int64_t>();
+    if (code == 7 && j.contains("time") && j["time"].is_number_integer()) {
+        m.mClockOffsetMs = 0;
+        m.mClockOffsetMs = j["time"].get<int64_t>() - m.NowMs();
+        Engine::Log::Warning("Leaderboard: the device's clock is {} ms off the service's",
+                             m.mClockOffsetMs);
+    } else if (code == 6) {
+        // The service does not know the signature (its key changed): register anew.
+        Engine::Log::Warning("Leaderboard: the registration was refused; registering again");
+        m.mUni.clear();
+        m.mSecret.clear();
+        m.Pref().SetString(DeviceKey, "");
+        m.Pref().Save();
+    }
 }
 
 IPlayerPreferences& LeaderboardMgr::Pref() {
@@ -142,6 +284,10 @@ IPlayerPreferences& LeaderboardMgr::Pref() {
 }
 
 const std::string& LeaderboardMgr::deviceTag() {
+    LoadDevice();
+    if (!mUni.empty()) {
+        return mUni;
+    }
     if (!mDeviceTag) {
         mDeviceTag = Engine::DeviceId::Get();
     }
@@ -245,8 +391,22 @@ std::string LeaderboardMgr::BuildUrl(int32_t key, const std::string& paramData) 
 }
 
 Engine::Routine LeaderboardMgr::Get(int32_t key, std::string paramData, Callback callback) {
-    const std::string url = BuildUrl(key, paramData);
-    Engine::Log::Info("{}", url);
+    std::string url;
+    if (key == KEY_SUBMIT) {
+        if (!registered()) {
+            // The outbox registers the device first, and its bookkeeping does not depend on
+            // this routine's owner; its answers call nothing.
+            KeepInOutbox(paramData);
+            SendOutbox();
+            co_return;
+        }
+        url = SignedSubmitUrl(paramData);
+        // The signature is as good as a password for this one request: not in the log.
+        Engine::Log::Info("{}", url.substr(0, url.find("&time=")));
+    } else {
+        url = BuildUrl(key, paramData);
+        Engine::Log::Info("{}", url);
+    }
     auto outcome = std::make_shared<Outcome>();
     // The answer is handled when it arrives, by the web request system, so that a failed
     // submission is kept even when the routine's owner is gone by then.
@@ -254,7 +414,7 @@ Engine::Routine LeaderboardMgr::Get(int32_t key, std::string paramData, Callback
         url, Engine::WebRequest::Callback([key, paramData, outcome](const Engine::WebResponse& r) {
             OnAnswer(key, paramData, r, *outcome);
         }),
-        Engine::WebRequestOptions{RequestTimeoutSeconds});
+        RequestOptions());
     co_await request;
     if (!outcome->response) {
         co_return;
@@ -278,6 +438,7 @@ void LeaderboardMgr::OnAnswer(int32_t key, const std::string& paramData,
                               const Engine::WebResponse& r, Outcome& outcome) {
     if (!r.ok()) {
         Engine::Log::Error("Leaderboard request {} failed: {}", key, r.error);
+        OnRefusal(r);
         if (key == KEY_SUBMIT) {
             if (WorthRetrying(r)) {
                 instance().KeepInOutbox(paramData);
@@ -391,12 +552,18 @@ Engine::Routine LeaderboardMgr::SendOutboxRoutine() {
 
     // One at a time, oldest first: each entry leaves the outbox only once the service has it,
     // and nothing else sends it meanwhile.
+    co_await EnsureRegistered();
+    if (g_instance.get() != sending.owner || !sending.owner->registered()) {
+        co_return;
+    }
     while (g_instance.get() == sending.owner && !sending.owner->mOutbox.empty()) {
         const std::string content = sending.owner->mOutbox.front();
-        const std::string url = sending.owner->BuildUrl(KEY_SUBMIT, content);
-        Engine::Log::Info("{}", url);
-        Engine::WebRequest request = Engine::WebRequest::Get(url, {RequestTimeoutSeconds});
+        // Signed as it goes, so a queued score waits for no registration and is never stale.
+        const std::string url = sending.owner->SignedSubmitUrl(content);
+        Engine::Log::Info("{}", url.substr(0, url.find("&time=")));
+        Engine::WebRequest request = Engine::WebRequest::Get(url, RequestOptions());
         const Engine::WebResponse r = co_await request;
+        OnRefusal(r);
         if (g_instance.get() != sending.owner) {
             co_return;
         }

@@ -29,6 +29,11 @@ public:
     /// The `key` of a submission and of a fetch.
     static constexpr int32_t KEY_SUBMIT = 3001;
     static constexpr int32_t KEY_FETCH = 3002;
+    /// The `key` of the device's registration: the service answers an id and a secret.
+    static constexpr int32_t KEY_REGISTER = 3003;
+    /// Preferences key of the registration: {"uni": id, "secret": secret}. Submissions are
+    /// signed with the secret (HMAC-SHA256 of key, time and content) when they are sent.
+    static constexpr const char* DeviceKey = "leaderboard_device";
     /// Preferences key of the outbox: a JSON array of the request contents still to send. A
     /// damaged outbox is kept aside (`IPlayerPreferences::KeepUnreadableText`) and what can
     /// still be read of it is sent.
@@ -39,6 +44,12 @@ public:
     static constexpr float ErrorToastSeconds = 2.f;
     /// Seconds of real time a request may take.
     static constexpr double RequestTimeoutSeconds = 10.0;
+    /// The largest answer taken (the service's top 100 is some 20 KB): a larger one is cut
+    /// off as it arrives and counts as no answer.
+    static constexpr size_t MaxAnswerBytes = 256 * 1024;
+    /// Rows of a board kept from an answer (the service sends at most 101); more are dropped,
+    /// so no answer can make the window build thousands of rows.
+    static constexpr size_t MaxRows = 200;
 
     /// One row of a board.
     struct LeaderboardItemDTO {
@@ -81,8 +92,11 @@ public:
     /// manager uses the engine's preferences store directly.
     void Init(IPlayerPreferences* pref);
 
-    /// The device's identifier, read from the platform on first use and kept.
+    /// The id the board knows this device by: the one the service gave at registration, or
+    /// the platform's device identifier before that.
     const std::string& deviceTag();
+    /// Whether the service has given this device an id and a secret.
+    bool registered();
     /// The service's address, the general setting "LeaderboardUrl"; while the setting is
     /// missing it stays unset and is looked up again next time.
     const std::optional<std::string>& syncDataUrl();
@@ -121,6 +135,15 @@ private:
 
     LeaderboardMgr() = default;
     std::string BuildUrl(int32_t key, const std::string& paramData);
+    /// The address of a submission of `paramData` as the registered device, signed now.
+    std::string SignedSubmitUrl(const std::string& paramData);
+    void LoadDevice();
+    /// Registers the device unless it is; resumes once that is settled either way.
+    static Engine::Routine EnsureRegistered();
+    /// Learns from a refused submission: a stale time sets the clock offset, a signature the
+    /// service does not know drops the registration so the next send registers again.
+    static void OnRefusal(const Engine::WebResponse& r);
+    int64_t NowMs() const;
     /// Runs at the start of the frame that receives an answer, whoever waits for it.
     static void OnAnswer(int32_t key, const std::string& paramData, const Engine::WebResponse& r,
                          Outcome& outcome);
@@ -133,6 +156,12 @@ private:
     IPlayerPreferences* mPref = nullptr;
     std::unique_ptr<IPlayerPreferences> mOwnPref;
     std::optional<std::string> mDeviceTag;
+    bool mDeviceLoaded = false;
+    std::string mUni;     // from the registration; empty before it
+    std::string mSecret;  // likewise
+    bool mRegistering = false;
+    int64_t mClockOffsetMs = 0;  // the service's clock less ours
+    int64_t mLastStampMs = 0;
     std::optional<std::string> mSyncDataUrl;
     std::optional<std::string> mUrlOverride;
     std::deque<std::string> mOutbox;

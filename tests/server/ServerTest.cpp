@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/net/Url.h"
+#include "server/DeviceKeys.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
@@ -282,9 +283,24 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    void SubmitThenFetchAcrossARestart(const std::vector<std::string>& flags) {
+    void SubmitThenFetchAcrossARestart(std::vector<std::string> flags) {
+        flags.push_back("--key-file");
+        flags.push_back((dir / "service.key").string());
         ASSERT_TRUE(Start(flags)) << Log();
-        auto r = Get(port, Query(3001, Content("dev-9", 314, "Pi")));
+        // Unsigned, the submission is refused; a registered device's signed one is kept.
+        auto unsigned_ = Get(port, Query(3001, Content("dev-9", 314, "Pi")));
+        ASSERT_TRUE(unsigned_);
+        EXPECT_EQ(unsigned_->status, 401) << unsigned_->body;
+        auto reg = Get(port, "/leaderboard?key=3003&content=%7B%7D");
+        ASSERT_TRUE(reg);
+        ASSERT_EQ(reg->status, 200) << reg->body;
+        const Json device = Json::parse(reg->body)["data"];
+        const std::string uni = device["uni"];
+        const std::string content = Content(uni, 314, "Pi");
+        const int64_t now = device["time"];
+        auto r = Get(port, Query(3001, content) + "&time=" + std::to_string(now) + "&sig=" +
+                               DeviceKeys::Signature(device["secret"].get<std::string>(), 3001, now,
+                                                     content));
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200) << r->body;
         const int stopped = Stop();
@@ -292,7 +308,7 @@ protected:
         EXPECT_NE(Log().find("key=3001 -> 200 code=0"), std::string::npos) << Log();
 
         ASSERT_TRUE(Start(flags)) << Log();
-        auto f = Get(port, Query(3002, FetchContent("dev-9")));
+        auto f = Get(port, Query(3002, FetchContent(uni)));
         ASSERT_TRUE(f);
         const Json body = Json::parse(f->body);
         ASSERT_EQ(body["data"]["leaderboard"].size(), 1u);

@@ -83,8 +83,8 @@ TEST_F(ServiceTest, AnswersInTheClientsShapeAndFieldOrder) {
     ASSERT_EQ(data["leaderboard"].size(), 2u);
     const Json& first = data["leaderboard"][0];
     EXPECT_EQ(Keys(first), (std::vector<std::string>{"uni", "score", "name", "head", "rank"}));
-    EXPECT_EQ(first,
-              Json::parse(R"({"uni":"dev-1","score":1234,"name":"Ann","head":"3","rank":1})"));
+    // Another player's id is not shown; the asking player's own is.
+    EXPECT_EQ(first, Json::parse(R"({"uni":"","score":1234,"name":"Ann","head":"3","rank":1})"));
     EXPECT_EQ(data["leaderboard"][1]["uni"], "dev-2");
     EXPECT_EQ(data["leaderboard"][1]["rank"], 2);
 }
@@ -116,7 +116,7 @@ TEST_F(ServiceTest, AcceptsTheEdgesOfEveryRange) {
     const std::string name24 = std::string(12, 'a') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9" +
                                "\xE5\x90\x8D\xE5\x90\x8D\xE5\x90\x8D\xE5\x90\x8D" + "bbbb";
     ASSERT_EQ(Utf8Length(name24), 24u);
-    EXPECT_EQ(Submit(std::string(64, 'u'), 1'000'000'000, name24)["data"]["name"], name24);
+    EXPECT_EQ(Submit(std::string(64, 'u'), 2'000'000, name24)["data"]["name"], name24);
     EXPECT_EQ(Submit("zero", 0, "")["data"]["myRank"], 2);
 }
 
@@ -189,6 +189,7 @@ TEST_F(ServiceTest, RefusesBadInputWithAJsonErrorAndStoresNothing) {
         {"score with a fraction", "3001", with("score", 12.5), 2},
         {"name not a string", "3001", with("name", 5), 2},
         {"negative score", "3001", with("score", -1), 3},
+        {"score past what a run reaches", "3001", with("score", 2'000'001), 3},
         {"score over 10^9", "3001", with("score", 1'000'000'001), 3},
         {"score past 64 bits", "3001", with("score", UINT64_MAX), 3},
         {"name of 25 characters", "3001", with("name", std::string(25, 'n')), 3},

@@ -35,6 +35,25 @@ public:
             res.status = std::stoi(req.matches[1]);
             res.set_content("status body", "text/plain");
         });
+        // N bytes, with their length announced, or chunked without it.
+        m_server.Get(R"(/big/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(std::string(std::stoul(req.matches[1]), 'b'), "text/plain");
+        });
+        m_server.Get(R"(/chunked/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            const size_t total = std::stoul(req.matches[1]);
+            res.set_chunked_content_provider(
+                "text/plain", [total, sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                    const std::string piece(std::min<size_t>(64 * 1024, total - sent), 'c');
+                    sent += piece.size();
+                    if (!sink.write(piece.data(), piece.size())) {
+                        return false;
+                    }
+                    if (sent == total) {
+                        sink.done();
+                    }
+                    return true;
+                });
+        });
         m_server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(m_mutex);
             m_release.wait_for(lock, std::chrono::seconds(3), [this] { return m_released; });
@@ -207,6 +226,40 @@ TEST_F(WebRequestTest, FailuresEndWithTheirResult) {
         EXPECT_EQ(r.httpStatus, cases[i].httpStatus) << cases[i].url;
         EXPECT_EQ(r.body, cases[i].body) << cases[i].url;
         EXPECT_EQ(r.error.empty(), r.ok()) << cases[i].url << ": " << r.error;
+    }
+}
+
+TEST_F(WebRequestTest, AnAnswerOverItsCapIsCutOff) {
+    struct Case {
+        std::string path;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"/big/1000", true},
+        {"/big/1001", false},
+        {"/chunked/1000", true},
+        {"/chunked/1001", false},
+        {"/status/500", true},
+        // 50 MB, never held: the request ends once the cap is passed.
+        {"/big/50000000", false},
+        {"/chunked/50000000", false},
+    };
+    std::vector<WebRequest> requests;
+    for (const Case& c : cases) {
+        requests.push_back(
+            WebRequest::Get(server.Url(c.path), {.timeoutSeconds = 5.0, .maxBodyBytes = 1000}));
+    }
+    Settle();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const WebResponse& r = requests[i].response();
+        if (cases[i].taken) {
+            EXPECT_NE(r.result, WebRequestResult::NetworkError) << cases[i].path << r.error;
+            EXPECT_LE(r.body.size(), 1000u) << cases[i].path;
+        } else {
+            EXPECT_EQ(r.result, WebRequestResult::NetworkError) << cases[i].path;
+            EXPECT_TRUE(r.body.empty()) << cases[i].path;
+            EXPECT_NE(r.error.find("larger than 1000 bytes"), std::string::npos) << r.error;
+        }
     }
 }
 

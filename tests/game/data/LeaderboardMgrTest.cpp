@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 #include "engine/net/WebRequestSystem.h"
 #include "engine/platform/DeviceId.h"
 #include "game/data/LeaderboardMgr.h"
+#include "server/DeviceKeys.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
@@ -47,6 +49,34 @@ public:
         m_server.Get("/misfit", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"code":0,"key":3002,"data":{"leaderboard":[{"score":"12"}]}})",
                             "application/json");
+        });
+        // 50 MB of rows, streamed, and a small answer with 1,000 rows.
+        m_server.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/json", [sent = size_t(0)](size_t, httplib::DataSink& sink) mutable {
+                    std::string piece =
+                        sent == 0 ? R"({"code":0,"key":3002,"data":{"leaderboard":[)" : ",";
+                    while (piece.size() < 64 * 1024) {
+                        piece += R"({"uni":"x","score":1,"name":"n","head":"1","rank":1},)";
+                    }
+                    piece += R"({"rank":1})";
+                    sent += piece.size();
+                    if (!sink.write(piece.data(), piece.size())) {
+                        return false;
+                    }
+                    if (sent > 50'000'000) {
+                        sink.write("]}}", 3);
+                        sink.done();
+                    }
+                    return true;
+                });
+        });
+        m_server.Get("/manyrows", [](const httplib::Request&, httplib::Response& res) {
+            std::string body = R"({"code":0,"key":3002,"data":{"leaderboard":[)";
+            for (int i = 1; i <= 1000; ++i) {
+                body += (i > 1 ? "," : "") + std::string(R"({"rank":)") + std::to_string(i) + "}";
+            }
+            res.set_content(body + "]}}", "application/json");
         });
         m_server.Get("/busy", [](const httplib::Request&, httplib::Response& res) {
             res.status = 503;
@@ -211,7 +241,10 @@ protected:
     Engine::WebRequestSystem* web = nullptr;
     Caller* caller = nullptr;
     Tobrivanto::Server::SqliteLeaderboardStore store{":memory:"};
-    Tobrivanto::Server::LeaderboardService service{store};
+    // The service as it runs: devices register and sign their submissions.
+    Tobrivanto::Server::DeviceKeys serviceKeys{std::string(32, 'k')};
+    Tobrivanto::Server::LeaderboardService service{
+        store, {101}, Tobrivanto::Server::ServiceGuard::With(serviceKeys)};
     std::optional<Tobrivanto::Server::LeaderboardServer> server;
     std::string serviceUrl;
     std::mutex mutex;
@@ -236,6 +269,12 @@ TEST_F(LeaderboardMgrTest, BuildsRequestContentsFromThePlayer) {
 TEST_F(LeaderboardMgrTest, SubmitsAndFetchesTwoRowsWithThePlayersOwnRow) {
     store.Submit(101, "other-device", 500, "Rival", "2");
     UserDataManager::instance().mLocalHeroData.mUsedHeroId = 1;
+    // The first submission registers the device and goes through the outbox.
+    Submit(100, "Me");
+    Settle();
+    EXPECT_TRUE(received.empty());
+    ASSERT_TRUE(LeaderboardMgr::instance().registered());
+    EXPECT_TRUE(LeaderboardMgr::instance().outbox().empty());
     Submit(320, "Me");
     Settle();
     ASSERT_EQ(received.size(), 1u);
@@ -247,7 +286,8 @@ TEST_F(LeaderboardMgrTest, SubmitsAndFetchesTwoRowsWithThePlayersOwnRow) {
     const Board& board = received[1];
     EXPECT_EQ(board.leaderboardId, 101);
     ASSERT_EQ(board.leaderboard.size(), 2u);
-    EXPECT_EQ(board.leaderboard[0].uni, "other-device");
+    // Another player's id is never shown.
+    EXPECT_EQ(board.leaderboard[0].uni, "");
     EXPECT_EQ(board.leaderboard[0].rank, 1);
     const LeaderboardMgr::LeaderboardItemDTO& mine = board.leaderboard[1];
     EXPECT_EQ(mine.uni, LeaderboardMgr::instance().deviceTag());
@@ -318,6 +358,60 @@ TEST_F(LeaderboardMgrTest, AnswersThatCannotBeReadAreFailuresWithoutACallback) {
     }
 }
 
+TEST_F(LeaderboardMgrTest, AnswersAreCappedInSizeAndRows) {
+    OddServer odd;
+    auto peakKb = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    const long before = peakKb();
+    UseUrl(odd.Url("/huge"));
+    LeaderboardMgr::ResetInstance();
+    Engine::Log::ClearCaptured();
+    Fetch();
+    Settle();
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(Engine::Log::CapturedContains("larger than", Engine::LogLevel::Error));
+    // Reading 50 MB would have held at least as much (and its parse several times more).
+    EXPECT_LT(peakKb() - before, 32 * 1024);
+
+    UseUrl(odd.Url("/manyrows"));
+    LeaderboardMgr::ResetInstance();
+    Fetch();
+    Settle();
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_EQ(received[0].leaderboard.size(), LeaderboardMgr::MaxRows);
+    EXPECT_EQ(received[0].leaderboard.back().rank, int32_t(LeaderboardMgr::MaxRows));
+}
+
+TEST_F(LeaderboardMgrTest, RegistersOnceKeepsTheSecretAndNeverLogsIt) {
+    Submit(10, "Me");
+    Settle();
+    Submit(20, "Me");
+    Settle();
+    EXPECT_EQ(ServiceRequests("3003", 1), 1u);
+    EXPECT_EQ(ServiceRequests("3001", 2), 2u);
+    const Json saved = Json::parse(pref.GetString(LeaderboardMgr::DeviceKey, "{}").value());
+    const std::string uni = saved.value("uni", "");
+    const std::string secret = saved.value("secret", "");
+    ASSERT_FALSE(secret.empty());
+    EXPECT_EQ(serviceKeys.SecretOf(uni), secret);
+    EXPECT_EQ(LeaderboardMgr::instance().deviceTag(), uni);
+    EXPECT_EQ(store.Fetch(101, uni, 1).player.value_or(Tobrivanto::Server::ScoreEntry{}).score, 20);
+    for (const Engine::LogEntry& e : Engine::Log::Captured()) {
+        EXPECT_EQ(e.message.find(secret), std::string::npos) << e.message;
+        EXPECT_EQ(e.message.find("sig="), std::string::npos) << e.message;
+    }
+    // A new start reads the registration back and does not register again.
+    LeaderboardMgr::ResetInstance();
+    LeaderboardMgr::instance().Init(&pref);
+    Submit(30, "Me");
+    Settle();
+    EXPECT_EQ(ServiceRequests("3003", 1), 1u);
+    EXPECT_EQ(store.Fetch(101, uni, 1).player.value_or(Tobrivanto::Server::ScoreEntry{}).score, 30);
+}
+
 TEST_F(LeaderboardMgrTest, ARunOwnerThatIsGoneGetsNoCallback) {
     Fetch();
     Engine::DestroyImmediate(caller->gameObject());
@@ -333,7 +427,7 @@ TEST_F(LeaderboardMgrTest, ASubmissionToADeadPortIsKeptAndSentOnceAfterTheNextAn
     Settle();
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(
-        Engine::Log::CapturedContains("Leaderboard request 3001 failed", Engine::LogLevel::Error));
+        Engine::Log::CapturedContains("Leaderboard registration failed", Engine::LogLevel::Error));
     ASSERT_EQ(LeaderboardMgr::instance().outbox().size(), 1u);
     // The submission even survives the runner's owner going away.
     Submit(650, "Early");

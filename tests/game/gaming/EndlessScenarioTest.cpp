@@ -40,6 +40,7 @@
 #include "game/gaming/GameStage.h"
 #include "game/ui/MainUIWindow.h"
 #include "game/ui/NamePopup.h"
+#include "server/DeviceKeys.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
@@ -262,7 +263,10 @@ protected:
     }()};
     GameController* controller = nullptr;
     Tobrivanto::Server::SqliteLeaderboardStore store{":memory:"};
-    Tobrivanto::Server::LeaderboardService service{store};
+    // The service as it runs: devices register and sign their submissions.
+    Tobrivanto::Server::DeviceKeys serviceKeys{std::string(32, 'k')};
+    Tobrivanto::Server::LeaderboardService service{
+        store, {101}, Tobrivanto::Server::ServiceGuard::With(serviceKeys)};
     std::optional<Tobrivanto::Server::LeaderboardServer> server;
     std::mutex mutex;
     int submissions = 0;

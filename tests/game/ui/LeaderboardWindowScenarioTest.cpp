@@ -26,6 +26,7 @@
 #include "game/ui/ItemIcons.h"
 #include "game/ui/LeaderboardUIWindow.h"
 #include "game/ui/NamePopup.h"
+#include "server/DeviceKeys.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
@@ -139,7 +140,10 @@ protected:
     }
 
     Tobrivanto::Server::SqliteLeaderboardStore store{":memory:"};
-    Tobrivanto::Server::LeaderboardService service{store};
+    // The service as it runs: devices register and sign their submissions.
+    Tobrivanto::Server::DeviceKeys serviceKeys{std::string(32, 'k')};
+    Tobrivanto::Server::LeaderboardService service{
+        store, {101}, Tobrivanto::Server::ServiceGuard::With(serviceKeys)};
     std::optional<Tobrivanto::Server::LeaderboardServer> server;
     std::string url;
     std::optional<GameHarness> game;

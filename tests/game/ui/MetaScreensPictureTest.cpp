@@ -21,6 +21,7 @@
 #include "game/ui/LotteryPopup.h"
 #include "game/ui/NamePopup.h"
 #include "game/ui/QuestPopup.h"
+#include "server/DeviceKeys.h"
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
@@ -103,7 +104,10 @@ TEST(MetaScreensPicture, LotteryPopup) {
 
 TEST(MetaScreensPicture, LeaderboardWindowAndNamePopup) {
     Tobrivanto::Server::SqliteLeaderboardStore store{":memory:"};
-    Tobrivanto::Server::LeaderboardService service{store};
+    // The service as it runs: devices register and sign their submissions.
+    Tobrivanto::Server::DeviceKeys serviceKeys{std::string(32, 'k')};
+    Tobrivanto::Server::LeaderboardService service{
+        store, {101}, Tobrivanto::Server::ServiceGuard::With(serviceKeys)};
     Tobrivanto::Server::ServerOptions options;
     options.port = 0;
     options.threads = 2;
