@@ -401,6 +401,12 @@ TEST_F(EndlessScenarioTest, ALongRunStreamsTheCourseScoresItsDistanceAndPostsIt)
 
     // The distance reached the board the leaderboard window reads.
     AwaitSubmissions(1);
+    // A first submission registers the device through the outbox, which lets its entry go
+    // once the answer is in: a few frames after the service has it.
+    for (int i = 0; i < 400 && !LeaderboardMgr::instance().outbox().empty(); ++i) {
+        game.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     const auto page = store.Fetch(101, LeaderboardMgr::instance().deviceTag(), 10);
     ASSERT_TRUE(page.player.has_value());
     EXPECT_EQ(page.player->score, score);
