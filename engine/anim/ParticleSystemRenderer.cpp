@@ -73,33 +73,41 @@ void ParticleSystemRenderer::CollectDraws(const CameraView& view, DrawList& out)
     const float scale = SizeScale();
     const Vector3 right = view.rotation * Vectors::right;
     const Vector3 up = view.rotation * Vectors::up;
-    const Vector3 normal = view.rotation * Vectors::back;
+    const Vector3 forward = view.rotation * Vectors::forward;
 
-    m_vertices.clear();
-    m_indices.clear();
+    DrawItem item;
+    item.mesh = &Quad();
+    item.material = material.get();
     for (const Particle& p : s->particles()) {
         const Vector3 c = local ? Vector3(toWorld * Vector4(p.position, 1.f)) : p.position;
-        const float half = s->ParticleSize(p) * scale * 0.5f;
+        const float size = s->ParticleSize(p) * scale;
         const float a = glm::radians(p.rotation);
         const float cs = std::cos(a), sn = std::sin(a);
-        const Vector3 r = (cs * right + sn * up) * half;
-        const Vector3 u = (cs * up - sn * right) * half;
-        const Color32 color = Color32::From(s->ParticleColor(p));
-        const auto base = uint32_t(m_vertices.size());
-        // Bottom left, bottom right, top right, top left: counter-clockwise on screen.
-        m_vertices.push_back({c - r - u, normal, {0.f, 0.f}, color});
-        m_vertices.push_back({c + r - u, normal, {1.f, 0.f}, color});
-        m_vertices.push_back({c + r + u, normal, {1.f, 1.f}, color});
-        m_vertices.push_back({c - r + u, normal, {0.f, 1.f}, color});
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) {
-            m_indices.push_back(base + i);
-        }
+        // The quad's x and y across the view, turned by the particle's rotation; its -z
+        // toward the camera.
+        item.model[0] = Vector4((cs * right + sn * up) * size, 0.f);
+        item.model[1] = Vector4((cs * up - sn * right) * size, 0.f);
+        item.model[2] = Vector4(forward, 0.f);
+        item.model[3] = Vector4(c, 1.f);
+        // Through bytes, as vertex colours were.
+        item.tint = Color32::From(s->ParticleColor(p)).ToColor();
+        out.push_back(item);
     }
-    m_mesh->UpdateData(m_vertices, m_indices);
-    DrawItem item;
-    item.mesh = m_mesh.get();
-    item.material = material.get();
-    out.push_back(item);
+}
+
+const Mesh& ParticleSystemRenderer::Quad() {
+    static const std::shared_ptr<Mesh> quad = [] {
+        auto mesh = std::make_shared<Mesh>("Particle");
+        const Vector3 n = Vectors::back;
+        // Bottom left, bottom right, top right, top left: counter-clockwise on screen.
+        mesh->SetData({{{-0.5f, -0.5f, 0.f}, n, {0.f, 0.f}, {}},
+                       {{0.5f, -0.5f, 0.f}, n, {1.f, 0.f}, {}},
+                       {{0.5f, 0.5f, 0.f}, n, {1.f, 1.f}, {}},
+                       {{-0.5f, 0.5f, 0.f}, n, {0.f, 1.f}, {}}},
+                      {0, 1, 2, 0, 2, 3});
+        return mesh;
+    }();
+    return *quad;
 }
 
 void ParticleSystemRenderer::Register() {

@@ -13,10 +13,11 @@ namespace Engine {
 class ParticleSystem;
 
 /// Draws the particles of the `ParticleSystem` on the same object as quads that face the
-/// camera, each turned by its particle's rotation, in one draw per camera: a mesh rebuilt in
-/// world space for that camera (its storage is kept, so a warm frame allocates nothing).
-/// Uses its first material, or the built-in soft dot blended as `m_BlendMode` says ("Alpha"
-/// or "Additive"). Its bounds hold every particle.
+/// camera, each turned by its particle's rotation and tinted by its colour: one instance of a
+/// shared unit quad per particle, so the particles of every system with the same material
+/// that are drawn one after the other share a call. Uses its first material, or the built-in
+/// soft dot blended as `m_BlendMode` says ("Alpha" or "Additive"). Its bounds hold every
+/// particle.
 class ParticleSystemRenderer : public Renderer {
 public:
     BlendMode blendMode() const { return m_BlendMode; }
@@ -26,8 +27,8 @@ public:
     Bounds bounds() const override;
     Bounds localBounds() const override;
     void CollectDraws(const CameraView& view, DrawList& out) const override;
-    /// The mesh of the last draw (tests and tools).
-    const Mesh& mesh() const { return *m_mesh; }
+    /// The unit quad every particle is an instance of: corners at ±0.5 in x and y, facing -z.
+    static const Mesh& Quad();
 
     /// Registers "ParticleSystemRenderer" with content.
     static void Register();
@@ -40,9 +41,6 @@ private:
     BlendMode m_BlendMode = BlendMode::Alpha;
 
     mutable Ref<ParticleSystem> m_system;
-    mutable std::shared_ptr<Mesh> m_mesh = std::make_shared<Mesh>("Particles");
-    mutable std::vector<Vertex> m_vertices;
-    mutable std::vector<uint32_t> m_indices;
 };
 
 }  // namespace Engine

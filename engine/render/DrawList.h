@@ -30,10 +30,13 @@ struct DrawItem {
     uint32_t subMesh = 0;
     const Material* material = nullptr;
     Matrix4x4 model{1.f};
-    /// Multiplies the vertex colours (so draws that differ only in it can share a call).
+    /// Multiplies the vertex colours, and is added as light on lit shaders (so draws that
+    /// differ only in them can share a call).
     Color tint{1.f};
+    Color emission{0.f};
     /// The renderer's own material when the renderer subsystem drew it as its colour class
-    /// (`Material::colorClass`) with its colour as the tint; null otherwise.
+    /// (`Material::colorClass`) with its colour as the tint and its emission as the
+    /// emission; null otherwise.
     const Material* source = nullptr;
     /// Set by the renderer subsystem: distance to the camera (for sorting) and whether the
     /// model matrix mirrors (its winding flips).

@@ -27,13 +27,18 @@ constexpr uint64_t kEvictAfterFrames = 600;
 constexpr GLuint kModelAttribute = 4;         // mat4: 4..7
 constexpr GLuint kNormalMatrixAttribute = 8;  // mat3: 8..10
 constexpr GLuint kTintAttribute = 11;
+constexpr GLuint kEmissionAttribute = 12;
+constexpr GLuint kLastInstanceAttribute = kEmissionAttribute;
+// The vertex's own emission, after the instance inputs.
+constexpr GLuint kVertexEmissionAttribute = 13;
 
 struct Instance {
     float model[16];
     float normalMatrix[9];
     float tint[4];
+    float emission[4];
 };
-static_assert(sizeof(Instance) == 29 * sizeof(float));
+static_assert(sizeof(Instance) == 33 * sizeof(float));
 
 struct Program {
     GLuint id = 0;
@@ -281,7 +286,10 @@ GpuMesh& GlBackend::Upload(const Mesh& mesh) {
     gl.EnableVertexAttribArray(3);
     gl.VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                            reinterpret_cast<void*>(offsetof(Vertex, color)));
-    for (GLuint a = kModelAttribute; a <= kTintAttribute; ++a) {
+    gl.EnableVertexAttribArray(kVertexEmissionAttribute);
+    gl.VertexAttribPointer(kVertexEmissionAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           reinterpret_cast<void*>(offsetof(Vertex, emission)));
+    for (GLuint a = kModelAttribute; a <= kLastInstanceAttribute; ++a) {
         gl.EnableVertexAttribArray(a);
         gl.VertexAttribDivisor(a, 1);
     }
@@ -423,6 +431,7 @@ void GlBackend::UploadInstances(std::span<const DrawItem> items) {
         const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.model)));
         std::memcpy(in.normalMatrix, &n[0][0], sizeof in.normalMatrix);
         std::memcpy(in.tint, &item.tint[0], sizeof in.tint);
+        std::memcpy(in.emission, &item.emission[0], sizeof in.emission);
     }
     gl.BindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
     gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_instances.size() * sizeof(Instance)),
@@ -447,6 +456,8 @@ void GlBackend::PointInstances(size_t first) {
     }
     gl.VertexAttribPointer(kTintAttribute, 4, GL_FLOAT, GL_FALSE, stride,
                            reinterpret_cast<void*>(base + offsetof(Instance, tint)));
+    gl.VertexAttribPointer(kEmissionAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                           reinterpret_cast<void*>(base + offsetof(Instance, emission)));
 }
 
 void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> items) {

@@ -13,17 +13,22 @@ layout(location = 3) in vec4 a_Color;
 layout(location = 4) in mat4 a_Model;
 layout(location = 8) in mat3 a_NormalMatrix;
 layout(location = 11) in vec4 a_Tint;
+layout(location = 12) in vec4 a_Emission;
+// Per vertex again: emission baked into static batches.
+layout(location = 13) in vec4 a_VertexEmission;
 uniform mat4 u_ViewProjection;
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_UV;
 out vec4 v_Color;
+out vec3 v_Emission;
 void main() {
     vec4 world = a_Model * vec4(a_Position, 1.0);
     v_WorldPos = world.xyz;
     v_Normal = a_NormalMatrix * a_Normal;
     v_UV = a_UV;
     v_Color = a_Color * a_Tint;
+    v_Emission = a_Emission.rgb + a_VertexEmission.rgb;
     gl_Position = u_ViewProjection * world;
 }
 )";
@@ -58,12 +63,13 @@ uniform sampler2D _MainTex;
 uniform vec3 u_TowardLight;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
+in vec3 v_Emission;
 void main() {
     vec4 base = texture(_MainTex, v_UV) * _Color * v_Color;
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) { n = -n; }
     float diffuse = max(dot(n, u_TowardLight), 0.0);
-    vec3 c = base.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb;
+    vec3 c = base.rgb * (u_Ambient + u_LightColor * diffuse) + _EmissionColor.rgb + v_Emission;
     o_Color = vec4(mix(u_FogColor.rgb, c, FogVisibility()), base.a);
 }
 )";

@@ -98,7 +98,7 @@ bool Material::HasProperty(const std::string& name) const {
 }
 
 void Material::SetColor(const std::string& name, const Color& value) {
-    Changed(name != "_Color");
+    Changed(name != "_Color" && name != "_EmissionColor");
     if (Value* v = Find(name, ShaderPropertyType::Color)) {
         v->color = value;
     } else {
@@ -170,7 +170,8 @@ const std::shared_ptr<Material>* Material::FindClass() const {
     // allocate.
     std::string key = m_shader->name();
     for (const Value& v : m_values) {
-        if (v.type == ShaderPropertyType::Color && v.name == "_Color") {
+        if (v.type == ShaderPropertyType::Color &&
+            (v.name == "_Color" || v.name == "_EmissionColor")) {
             continue;
         }
         key += '|';
@@ -191,6 +192,9 @@ const std::shared_ptr<Material>* Material::FindClass() const {
         found = std::make_shared<Material>(*this);
         found->SetName(m_shader->name() + " (colour class)");
         found->SetColor("_Color", Colors::white);
+        if (found->HasProperty("_EmissionColor")) {
+            found->SetColor("_EmissionColor", Colors::black);
+        }
         found->m_isClass = true;
         classes[key] = found;
         static size_t sweepAt = 64;

@@ -76,11 +76,12 @@ public:
     /// Bumped by every change of a value or of the draw state.
     uint64_t version() const { return m_version; }
 
-    /// The material that draws like this one but with a white `_Color`, shared by every
-    /// material that differs from this one in `_Color` alone. Drawing with it and this
-    /// material's colour as the draw's tint gives the same picture, so draws of such
-    /// materials can share calls. This material itself when its shader does not multiply
-    /// `_Color` into the vertex colours ("Lit" and "Unlit" do).
+    /// The material that draws like this one but with a white `_Color` and a black
+    /// `_EmissionColor`, shared by every material that differs from this one in those alone.
+    /// Drawing with it, this material's colour as the draw's tint and its emission as the
+    /// draw's emission gives the same picture, so draws of such materials can share calls.
+    /// This material itself when its shader does not multiply `_Color` into the vertex
+    /// colours ("Lit" and "Unlit" do).
     const Material& colorClass() const;
     /// The same, shared (`material` itself when it is its own class).
     static std::shared_ptr<Material> ColorClassOf(const std::shared_ptr<Material>& material);
@@ -105,7 +106,8 @@ public:
 
 private:
     Value* Find(const std::string& name, ShaderPropertyType type);
-    /// `state`: something but `_Color` changed, so the colour class may have.
+    /// `state`: something but `_Color` or `_EmissionColor` changed, so the colour class may
+    /// have.
     void Changed(bool state) {
         ++m_version;
         m_stateVersion += state ? 1 : 0;

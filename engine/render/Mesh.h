@@ -28,6 +28,9 @@ struct Vertex {
     Vector3 normal{0.f, 1.f, 0.f};
     Vector2 uv{0.f};
     Color32 color;
+    /// Light added on lit shaders, as a material's `_EmissionColor` (static batches keep their
+    /// members' there).
+    Color32 emission{0, 0, 0, 0};
 };
 
 /// A range of a mesh's index list drawn with one material.

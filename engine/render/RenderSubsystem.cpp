@@ -159,6 +159,7 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
             // Materials that differ only in colour draw as one, the colour as a tint.
             if (const Material& c = item.material->colorClass(); &c != item.material) {
                 item.tint *= item.material->color();
+                item.emission += item.material->GetColor("_EmissionColor");
                 item.source = item.material;
                 item.material = &c;
             }
@@ -259,6 +260,39 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
         }
         return ia < ib;
     });
+    // Additive draws that follow one another give the same picture in any order (they add
+    // to what is there and write no depth), so each such run is grouped by material and mesh
+    // to share calls.
+    auto additive = [this](uint32_t i) {
+        return m_items[i].material->blend() == BlendMode::Additive;
+    };
+    for (size_t first = 0; first < m_order.size();) {
+        size_t end = first;
+        while (end < m_order.size() && additive(m_order[end])) {
+            ++end;
+        }
+        if (end - first > 1) {
+            std::sort(m_order.begin() + std::ptrdiff_t(first),
+                      m_order.begin() + std::ptrdiff_t(end), [this](uint32_t ia, uint32_t ib) {
+                          const DrawItem& a = m_items[ia];
+                          const DrawItem& b = m_items[ib];
+                          if (a.material->serial() != b.material->serial()) {
+                              return a.material->serial() < b.material->serial();
+                          }
+                          if (a.mesh->serial() != b.mesh->serial()) {
+                              return a.mesh->serial() < b.mesh->serial();
+                          }
+                          if (a.subMesh != b.subMesh) {
+                              return a.subMesh < b.subMesh;
+                          }
+                          if (a.mirrored != b.mirrored) {
+                              return b.mirrored;
+                          }
+                          return ia < ib;
+                      });
+        }
+        first = std::max(end, first + 1);
+    }
     m_sorted.clear();
     for (uint32_t i : m_order) {
         const DrawItem& item = m_items[i];

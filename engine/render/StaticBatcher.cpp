@@ -13,7 +13,7 @@ namespace Engine {
 
 size_t StaticBatcher::KeyHash::operator()(const Key& k) const {
     size_t h = std::hash<uint64_t>()(k.material);
-    for (int v : {k.layer, k.cx, k.cy, k.cz}) {
+    for (int v : {k.layer, k.slab}) {
         h ^= std::hash<int>()(v) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     }
     return h;
@@ -21,13 +21,15 @@ size_t StaticBatcher::KeyHash::operator()(const Key& k) const {
 
 namespace {
 
-// The material a static member is merged under: its colour class, unless its colour would not
-// survive the vertex colours' bytes.
+bool FitsBytes(const Color& c) {
+    return glm::all(glm::greaterThanEqual(c, Color(0.f))) &&
+           glm::all(glm::lessThanEqual(c, Color(1.f)));
+}
+
+// The material a static member is merged under: its colour class, unless its colour or
+// emission would not survive the vertices' bytes.
 const Material& BatchMaterial(const Material& m) {
-    const Color c = m.color();
-    const bool bytes = glm::all(glm::greaterThanEqual(c, Color(0.f))) &&
-                       glm::all(glm::lessThanEqual(c, Color(1.f)));
-    return bytes ? m.colorClass() : m;
+    return FitsBytes(m.color()) && FitsBytes(m.GetColor("_EmissionColor")) ? m.colorClass() : m;
 }
 
 }  // namespace
@@ -67,10 +69,9 @@ void StaticBatcher::Update(const std::vector<Renderer*>& renderers, uint64_t fra
             if (entry) {
                 entry->dirty = true;  // it loses this member
             }
-            const Vector3 c = r->bounds().center / kCellSize;
             const Material& drawn = BatchMaterial(*material);
-            const Key key{drawn.serial(), r->gameObject()->layer(), int(std::floor(c.x)),
-                          int(std::floor(c.y)), int(std::floor(c.z))};
+            const Key key{drawn.serial(), r->gameObject()->layer(),
+                          int(std::floor(r->bounds().center.z / kSlabLength))};
             auto& slot = m_entries[key];
             if (!slot) {
                 slot = std::make_shared<Entry>();
@@ -146,6 +147,7 @@ void StaticBatcher::Rebuild(Entry& e) {
         // The batch draws with the colour class: each member's colour goes into its vertices.
         const bool tinted = material != e.batch.material.get();
         const Color tint = tinted ? material->color() : Colors::white;
+        const Color emission = tinted ? material->GetColor("_EmissionColor") : Colors::clear;
         for (Vertex v : mesh->vertices()) {
             v.position = Vector3(m * Vector4(v.position, 1.f));
             const Vector3 n = normalMatrix * v.normal;
@@ -153,6 +155,7 @@ void StaticBatcher::Rebuild(Entry& e) {
             v.normal = len > 0.f ? n / len : v.normal;
             if (tinted) {
                 v.color = Color32::From(v.color.ToColor() * tint);
+                v.emission = Color32::From(v.emission.ToColor() + emission);
             }
             vertices.push_back(v);
         }

@@ -15,13 +15,13 @@ class Mesh;
 class Renderer;
 
 /// Merges static renderers that share a layer and a material, or materials that differ only
-/// in colour (the colour goes into the vertex colours), into one mesh in world space per cell
-/// of `kCellSize`, so a stage's floors, rails and scenery take a few draws. A batch is rebuilt
-/// when one of its members moves, changes mesh, material or colour, or leaves; a cell keeps
-/// culling useful along the track.
+/// in colour and emission (which go into the vertices), into one mesh in world space per slab
+/// of `kSlabLength` along z (the track), so a stage's floors, rails and scenery take a few
+/// draws. A batch is rebuilt when one of its members moves, changes mesh, material or colour,
+/// or leaves; slabs keep culling useful along the track.
 class StaticBatcher {
 public:
-    static constexpr float kCellSize = 32.f;
+    static constexpr float kSlabLength = 128.f;
 
     struct Batch {
         std::shared_ptr<Material> material;
@@ -45,7 +45,7 @@ private:
     struct Key {
         uint64_t material;
         int layer;
-        int cx, cy, cz;
+        int slab;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

@@ -217,20 +217,31 @@ TEST_F(ParticleSystemTest, EachSystemDrawsOneCameraFacingQuadPerParticle) {
         AnimTests::MakeBurst({-2, 1, 2}, 10, 1.f, 0.5f, 5.f, 0.3f, Colors::blue);
     other->transform()->SetLocalScale(Vector3(2.f));  // local simulation: drawn twice as big
     host.Frames(3);
-    EXPECT_EQ(render.lastFrame().drawCalls, 2);
+    // Both systems' particles are instances of one quad under one material, drawn one after
+    // the other: one call.
+    EXPECT_EQ(render.lastFrame().drawCalls, 1);
     EXPECT_EQ(render.lastFrame().triangles, 2 * (25 + 10));
 
-    const Mesh& mesh = other->GetComponent<ParticleSystemRenderer>()->mesh();
-    ASSERT_EQ(mesh.vertices().size(), 40u);
+    DrawList items;
+    const CameraView view{camera, camera->transform()->position(), camera->transform()->rotation()};
+    other->GetComponent<ParticleSystemRenderer>()->CollectDraws(view, items);
+    ASSERT_EQ(items.size(), 10u);
     const Vector3 forward = camera->transform()->forward();
-    for (size_t q = 0; q < 10; ++q) {
-        const Vertex* v = &mesh.vertices()[q * 4];
-        // The quad lies across the view, 0.6 m on a side, coloured blue.
-        EXPECT_NEAR(glm::dot(v[1].position - v[0].position, forward), 0.f, 1e-4f);
-        EXPECT_NEAR(glm::dot(v[3].position - v[0].position, forward), 0.f, 1e-4f);
-        EXPECT_NEAR(glm::distance(v[1].position, v[0].position), 0.6f, 1e-4f);
-        EXPECT_NEAR(glm::distance(v[3].position, v[0].position), 0.6f, 1e-4f);
-        EXPECT_EQ(v[2].color, (Color32{0, 0, 255, 255}));
+    const Mesh& quad = ParticleSystemRenderer::Quad();
+    for (const DrawItem& item : items) {
+        ASSERT_EQ(item.mesh, &quad);
+        Vector3 v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i] = Vector3(item.model * Vector4(quad.vertices()[size_t(i)].position, 1.f));
+        }
+        // The quad lies across the view, 0.6 m on a side, coloured blue, its front to the
+        // camera.
+        EXPECT_NEAR(glm::dot(v[1] - v[0], forward), 0.f, 1e-4f);
+        EXPECT_NEAR(glm::dot(v[3] - v[0], forward), 0.f, 1e-4f);
+        EXPECT_NEAR(glm::distance(v[1], v[0]), 0.6f, 1e-4f);
+        EXPECT_NEAR(glm::distance(v[3], v[0]), 0.6f, 1e-4f);
+        EXPECT_GT(glm::determinant(glm::mat3(item.model)), 0.f);
+        EXPECT_EQ(Color32::From(item.tint), (Color32{0, 0, 255, 255}));
     }
 }
 

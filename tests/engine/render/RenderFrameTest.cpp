@@ -1,6 +1,8 @@
 // What the renderer subsystem hands to its back end: culling, batching, order, counters.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -14,6 +16,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
 #include "tests/engine/render/RenderScenes.h"
 #include "tests/support/RuntimeFixture.h"
 
@@ -151,19 +154,22 @@ TEST_F(RenderFrameTest, MirroringModelsAreFlaggedSoTheirFrontsStayFronts) {
 }
 
 TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerColourClassAndFollowChanges) {
-    // Every box inside one cell of the batcher, and in view; red and blue differ only in
-    // colour, the glowing ones also in emission.
+    // Every box inside one slab of the batcher, and in view; red, blue and the glowing red
+    // differ only in colour and emission, the textured ones also in their texture.
     RenderTests::MakeCamera({6.75f, 20, -20}, glm::normalize(Vector3(0, -1, 1)));
     red->SetColor(Color(1.f, 0.f, 0.f, 1.f));
     blue->SetColor(Color(0.f, 0.f, 1.f, 1.f));
     auto glow = std::make_shared<Material>(*red);
     glow->SetColor("_EmissionColor", Color(0.2f, 0.2f, 0.f, 1.f));
+    auto textured = std::make_shared<Material>(*blue);
+    textured->SetMainTexture(std::make_shared<Texture2D>(2, 2));
     std::vector<GameObject*> boxes;
     for (int i = 0; i < 40; ++i) {
-        GameObject* b = Box("Box", {float(i % 10) * 1.5f, 0.5f, float(i / 10) * 1.5f},
-                            i >= 36 ? glow
-                            : i % 2 ? red
-                                    : blue);
+        const std::shared_ptr<Material>& m = i >= 36   ? glow
+                                             : i >= 32 ? textured
+                                             : i % 2   ? red
+                                                       : blue;
+        GameObject* b = Box("Box", {float(i % 10) * 1.5f, 0.5f, float(i / 10) * 1.5f}, m);
         b->GetComponent<Renderer>()->SetStatic(true);
         boxes.push_back(b);
     }
@@ -175,21 +181,23 @@ TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerColourClassAndFollowChanges) {
     EXPECT_EQ(render->lastFrame().stateChanges,
               1 + 2 + 2);  // one shader, two colour classes, two meshes
     // Each member's colour is in its vertices (a box has 24).
-    auto count = [&](Color32 c) {
+    auto count = [&](Color32 c, Color32 emission = {0, 0, 0, 0}) {
         size_t n = 0;
         for (const DrawItem& i : passes[0].items) {
             for (const Vertex& v : i.mesh->vertices()) {
-                n += v.color == c;
+                n += v.color == c && v.emission.r == emission.r && v.emission.g == emission.g &&
+                     v.emission.b == emission.b;
             }
         }
         return n;
     };
-    EXPECT_EQ(count(Color32{255, 0, 0, 255}), 22u * 24u);  // 18 red, 4 glowing red
-    EXPECT_EQ(count(Color32{0, 0, 255, 255}), 18u * 24u);
+    EXPECT_EQ(count(Color32{255, 0, 0, 255}), 16u * 24u);
+    EXPECT_EQ(count(Color32{255, 0, 0, 255}, Color32{51, 51, 0, 0}), 4u * 24u);
+    EXPECT_EQ(count(Color32{0, 0, 255, 255}), 20u * 24u);  // 16 blue, 4 textured
     blue->SetColor(Color(0.f, 1.f, 0.f, 1.f));
     host.Frames(1);
-    EXPECT_EQ(count(Color32{0, 255, 0, 255}), 18u * 24u) << "a recoloured material rebuilds";
-    EXPECT_EQ(count(Color32{0, 0, 255, 255}), 0u);
+    EXPECT_EQ(count(Color32{0, 255, 0, 255}), 16u * 24u) << "a recoloured material rebuilds";
+    EXPECT_EQ(count(Color32{0, 0, 255, 255}), 4u * 24u);
 
     // A moved member is drawn where it now is.
     boxes[0]->transform()->SetPosition({0.f, 5.f, 0.f});
@@ -237,6 +245,35 @@ TEST_F(RenderFrameTest, OpaqueDrawsGroupByStateAndTransparentOnesGoBackToFront) 
     const auto& items = passes[0].items;
     EXPECT_EQ(items[2].tint, blue->color());
     EXPECT_EQ(items[2].material, &red->colorClass());
+}
+
+TEST_F(RenderFrameTest, AdditiveDrawsInARunGroupByMaterialButNeverCrossABlendedOne) {
+    RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
+    auto glow = std::make_shared<Material>(Shader::Unlit(), "glow");
+    glow->SetBlend(BlendMode::Additive);
+    auto spark = std::make_shared<Material>(*glow);
+    spark->SetName("spark");
+    spark->SetTexture("_MainTex", std::make_shared<Texture2D>(2, 2));  // another class
+    auto glass = std::make_shared<Material>(Shader::Unlit(), "glass");
+    glass->SetBlend(BlendMode::Alpha);
+    // From far to near: glow, spark, glow, spark | glass | glow, spark.
+    const std::pair<float, std::shared_ptr<Material>> boxes[] = {
+        {20, glow}, {18, spark}, {16, glow}, {14, spark}, {12, glass}, {10, glow}, {8, spark}};
+    for (const auto& [z, m] : boxes) {
+        Box("Box", {0, 0, z}, m);
+    }
+    host.Frames(1);
+    const std::vector<std::string> drawn = Drawn();
+    ASSERT_EQ(drawn.size(), 7u);
+    // The run before the glass pairs up (in either order of the two); the glass stays where
+    // back to front puts it, and the two after it stay after it.
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_EQ(drawn[2], drawn[3]);
+    EXPECT_NE(drawn[1], drawn[2]);
+    EXPECT_EQ(drawn[4], "glass");
+    EXPECT_EQ((std::set<std::string>{drawn[5], drawn[6]}),
+              (std::set<std::string>{"glow", "spark"}));
+    EXPECT_EQ(render->lastFrame().drawCalls, 5);
 }
 
 TEST_F(RenderFrameTest, ReportsCountersAsTheRenderSection) {
