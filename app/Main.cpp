@@ -32,6 +32,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/autoplay/Autoplayer.h"
 #include "game/gaming/GameController.h"
+#include "game/settings/PlayerSettings.h"
 
 namespace {
 
@@ -103,6 +104,18 @@ bool WriteReport(const std::string& path, const Engine::Runtime& rt,
     Engine::RunReport::Fill(sections);
     for (auto it = sections.begin(); it != sections.end(); ++it) {
         r[it.key()] = it.value();
+    }
+    if (r.contains("render")) {
+        using Quorvel::Tobrivanto::PlayerSettings;
+        const auto quality = PlayerSettings::Quality();
+        const PlayerSettings::QualityLevel level = PlayerSettings::LevelOf(quality);
+        auto& render = r["render"];
+        render["quality"] = PlayerSettings::QualityName(quality);
+        render["qualityPicked"] = PlayerSettings::QualityPicked();
+        render["renderScale"] = level.renderScale;
+        render["viewDistance"] = std::isfinite(level.viewDistance)
+                                     ? nlohmann::ordered_json(level.viewDistance)
+                                     : nlohmann::ordered_json(nullptr);
     }
     std::ofstream out(path, std::ios::trunc);
     out << r.dump(2) << "\n";

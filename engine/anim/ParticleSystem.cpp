@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimContent.h"
+#include "engine/anim/EffectBudget.h"
 #include "engine/anim/ParticleSystemRenderer.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -279,7 +280,17 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::EmitAt(float emissionTime, float now, const Matrix4x4& toWorld) {
-    if (int(m_particles.size()) >= m_MaxParticles) {
+    // A smaller budget thins every emission evenly and lowers the cap alike.
+    const float share = EffectBudget::particleShare();
+    if (share < 1.f) {
+        m_budgetCarry += share;
+        if (m_budgetCarry < 1.f) {
+            return;
+        }
+        m_budgetCarry -= 1.f;
+    }
+    const int cap = share < 1.f ? int(std::ceil(float(m_MaxParticles) * share)) : m_MaxParticles;
+    if (int(m_particles.size()) >= cap) {
         return;
     }
     Particle p;

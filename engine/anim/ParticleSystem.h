@@ -214,8 +214,9 @@ private:
 
     State m_state = State::Stopped;
     State m_beforePause = State::Stopped;
-    float m_time = 0.f;       // seconds since the cycle began, the delay included
-    float m_rateCarry = 0.f;  // fraction of a particle owed by the rate
+    float m_time = 0.f;         // seconds since the cycle began, the delay included
+    float m_rateCarry = 0.f;    // fraction of a particle owed by the rate
+    float m_budgetCarry = 0.f;  // share of the next particle the effect budget allows
     std::vector<Particle> m_particles;
     uint64_t m_rng[2] = {0, 0};
     bool m_seeded = false;

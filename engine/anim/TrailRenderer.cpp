@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimContent.h"
+#include "engine/anim/EffectBudget.h"
 #include "engine/anim/EffectMaterials.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -46,11 +47,13 @@ void TrailRenderer::Advance() {
     }
     m_lastFrame = frame;
     const double now = Time::time();
-    const auto expired = std::find_if(m_points.begin(), m_points.end(), [&](const Point& p) {
-        return now - p.time <= double(m_Time);
-    });
+    // A smaller budget keeps the points a shorter time; none at all lays nothing.
+    const float share = EffectBudget::trailShare();
+    const double life = double(m_Time) * double(share);
+    const auto expired = std::find_if(m_points.begin(), m_points.end(),
+                                      [&](const Point& p) { return now - p.time <= life; });
     m_points.erase(m_points.begin(), expired);
-    if (m_Emitting) {
+    if (m_Emitting && share > 0.f) {
         const Vector3 position = transform()->position();
         if (m_points.empty() ||
             glm::distance(m_points.back().position, position) >= m_MinVertexDistance) {

@@ -65,7 +65,22 @@ Bounds BlobShadow::bounds() const {
     return Bounds::Transformed(Disc()->bounds(), Model());
 }
 
+namespace {
+bool s_drawn = true;
+}  // namespace
+
+void BlobShadow::SetDrawn(bool drawn) {
+    s_drawn = drawn;
+}
+
+bool BlobShadow::drawn() {
+    return s_drawn;
+}
+
 void BlobShadow::CollectDraws(DrawList& out) const {
+    if (!s_drawn) {
+        return;
+    }
     DrawItem item;
     item.mesh = Disc().get();
     item.material = m_Material ? m_Material.get() : DefaultMaterial().get();

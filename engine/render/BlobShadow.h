@@ -29,6 +29,10 @@ public:
     Bounds bounds() const;
     void CollectDraws(DrawList& out) const;
 
+    /// Whether shadows are drawn at all (a cheaper picture goes without); on by default.
+    static void SetDrawn(bool drawn);
+    static bool drawn();
+
     /// Every enabled shadow on an active object.
     static const std::vector<BlobShadow*>& All();
     /// The shared material of shadows without their own.

@@ -1,6 +1,8 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -75,9 +77,32 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return glm::scale(Matrix4x4(1.f), Vector3(1.f, 1.f, -1.f)) * worldToLocal;
 }
 
+namespace {
+float s_viewDistanceLimit = std::numeric_limits<float>::infinity();
+float s_renderScale = 1.f;
+}  // namespace
+
+void Camera::SetRenderScale(float scale) {
+    s_renderScale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.f) : 1.f;
+}
+
+float Camera::renderScale() {
+    return s_renderScale;
+}
+
+void Camera::SetViewDistanceLimit(float distance) {
+    s_viewDistanceLimit = distance > 0.f ? distance : std::numeric_limits<float>::infinity();
+}
+
+float Camera::viewDistanceLimit() {
+    return s_viewDistanceLimit;
+}
+
 Matrix4x4 Camera::computedProjectionMatrix() const {
     const float near = std::max(m_NearClipPlane, 1e-4f);
-    const float far = std::max(m_FarClipPlane, near + 1e-3f);
+    const float farthest =
+        m_Orthographic ? m_FarClipPlane : std::min(m_FarClipPlane, s_viewDistanceLimit);
+    const float far = std::max(farthest, near + 1e-3f);
     const float a = aspect();
     if (m_Orthographic) {
         const float s = m_OrthographicSize;
@@ -160,6 +185,9 @@ CameraPass Camera::MakePass() const {
     p.projection = projectionMatrix();
     p.viewProjection = p.projection * p.view;
     p.position = transform()->position();
+    const bool clears =
+        m_ClearFlags == CameraClearFlags::Skybox || m_ClearFlags == CameraClearFlags::SolidColor;
+    p.renderScale = clears ? s_renderScale : 1.f;
     return p;
 }
 

@@ -40,6 +40,14 @@ public:
     float nearClipPlane() const { return m_NearClipPlane; }
     void SetNearClipPlane(float d) { m_NearClipPlane = d; }
     float farClipPlane() const { return m_FarClipPlane; }
+    /// The far plane every perspective camera projects with is at most this far (a cheaper
+    /// picture draws and culls less of the distance); infinity by default. Process-wide.
+    static void SetViewDistanceLimit(float distance);
+    static float viewDistanceLimit();
+    /// Share of its viewport's size a camera that clears it (sky or colour) is drawn at and
+    /// then scaled up (0.25..1; 1 by default). Process-wide.
+    static void SetRenderScale(float scale);
+    static float renderScale();
     void SetFarClipPlane(float d) { m_FarClipPlane = d; }
     float depth() const { return m_Depth; }
     void SetDepth(float d) { m_Depth = d; }

@@ -88,6 +88,9 @@ struct CameraPass {
     Matrix4x4 viewProjection{1.f};
     Vector3 position{0.f};
     Environment environment;
+    /// Share of the viewport's size the pass is drawn at before it is scaled up into it (1:
+    /// full size). Only a pass that clears its viewport can be drawn smaller.
+    float renderScale = 1.f;
 };
 
 }  // namespace Engine

@@ -1,6 +1,7 @@
 // The OpenGL 3.3 core / GL ES 3.0 back end. Frames are drawn into an offscreen framebuffer
 // of the logical screen's size, which is then scaled into the window (letterboxed) and kept
 // for screenshots.
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -77,6 +78,7 @@ private:
     Program Compile(const std::string& name);
     GLuint CompileStage(GLenum stage, const char* body, const std::string& name);
     void EnsureFramebuffer(int width, int height);
+    void EnsureScaledTarget(int width, int height);
     GpuMesh& Upload(const Mesh& mesh);
     GLuint Upload(const Texture2D& texture);
     void UsePass(Program& p);
@@ -96,6 +98,9 @@ private:
     std::unordered_map<uint64_t, GpuMesh> m_meshes;
     std::unordered_map<uint64_t, GpuTexture> m_textures;
     GLuint m_fbo = 0, m_colorRb = 0, m_depthRb = 0, m_emptyVao = 0;
+    // A camera drawn at less than full size draws here and is scaled up into the frame.
+    GLuint m_scaledFbo = 0, m_scaledColorRb = 0, m_scaledDepthRb = 0;
+    int m_scaledWidth = 0, m_scaledHeight = 0;
     // One buffer of instances per pass, filled from kept storage.
     GLuint m_instanceVbo = 0;
     std::vector<Instance> m_instances;
@@ -153,6 +158,11 @@ GlBackend::~GlBackend() {
         gl.DeleteFramebuffers(1, &m_fbo);
         gl.DeleteRenderbuffers(1, &m_colorRb);
         gl.DeleteRenderbuffers(1, &m_depthRb);
+    }
+    if (m_scaledFbo != 0) {
+        gl.DeleteFramebuffers(1, &m_scaledFbo);
+        gl.DeleteRenderbuffers(1, &m_scaledColorRb);
+        gl.DeleteRenderbuffers(1, &m_scaledDepthRb);
     }
 }
 
@@ -240,6 +250,31 @@ void GlBackend::EnsureFramebuffer(int width, int height) {
         throw std::runtime_error("the offscreen framebuffer is incomplete");
     }
     m_hasFrame = false;
+}
+
+void GlBackend::EnsureScaledTarget(int width, int height) {
+    if (m_scaledFbo != 0 && width == m_scaledWidth && height == m_scaledHeight) {
+        return;
+    }
+    if (m_scaledFbo == 0) {
+        gl.GenFramebuffers(1, &m_scaledFbo);
+        gl.GenRenderbuffers(1, &m_scaledColorRb);
+        gl.GenRenderbuffers(1, &m_scaledDepthRb);
+    }
+    m_scaledWidth = width;
+    m_scaledHeight = height;
+    gl.BindRenderbuffer(GL_RENDERBUFFER, m_scaledColorRb);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, m_scaledDepthRb);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_scaledFbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                               m_scaledColorRb);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                               m_scaledDepthRb);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw std::runtime_error("the scaled camera target is incomplete");
+    }
 }
 
 void GlBackend::BeginFrame(int width, int height) {
@@ -463,8 +498,19 @@ void GlBackend::PointInstances(size_t first) {
 void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> items) {
     ++m_passStamp;
     m_pass = &pass;
-    const auto x = GLint(pass.viewport.x), y = GLint(pass.viewport.y);
-    const auto w = GLsizei(pass.viewport.width + 0.5f), h = GLsizei(pass.viewport.height + 0.5f);
+    auto x = GLint(pass.viewport.x), y = GLint(pass.viewport.y);
+    auto w = GLsizei(pass.viewport.width + 0.5f), h = GLsizei(pass.viewport.height + 0.5f);
+    const GLint fullX = x, fullY = y;
+    const GLsizei fullW = w, fullH = h;
+    const bool scaled = pass.renderScale < 0.999f;
+    if (scaled) {
+        // Drawn smaller into a target of its own, then scaled up into the frame below.
+        w = std::max<GLsizei>(1, GLsizei(float(fullW) * pass.renderScale + 0.5f));
+        h = std::max<GLsizei>(1, GLsizei(float(fullH) * pass.renderScale + 0.5f));
+        x = y = 0;
+        EnsureScaledTarget(w, h);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_scaledFbo);
+    }
     gl.Viewport(x, y, w, h);
     gl.Scissor(x, y, w, h);
     gl.Enable(GL_SCISSOR_TEST);
@@ -518,6 +564,14 @@ void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> ite
     }
     gl.BindVertexArray(0);
     gl.Disable(GL_SCISSOR_TEST);
+    if (scaled) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_scaledFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_fbo);
+        gl.BlitFramebuffer(0, 0, w, h, fullX, fullY, fullX + fullW, fullY + fullH,
+                           GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        gl.Viewport(0, 0, m_width, m_height);
+    }
     m_pass = nullptr;
 }
 

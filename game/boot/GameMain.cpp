@@ -74,7 +74,20 @@ void GameMain::Awake() {
         return;
     }
     Engine::DontDestroyOnLoad(gameObject());
+    m_measureQuality = Engine::Runtime::Get().virtualClock() == nullptr;
     StartPlatformServices();
+}
+
+void GameMain::Update() {
+    if (!m_measureQuality || !m_qualityProbe.Add(double(Engine::Time::unscaledDeltaTime()) * 1e3)) {
+        return;
+    }
+    m_measureQuality = false;
+    const GraphicsQuality level = *m_qualityProbe.chosen();
+    PlayerSettings::SetMeasuredQuality(level);
+    Engine::Log::Info("GameMain: the first frames took {:.1f} ms on average: graphics quality {}{}",
+                      m_qualityProbe.meanMs(), PlayerSettings::QualityName(level),
+                      PlayerSettings::QualityPicked() ? " (the player's pick holds)" : "");
 }
 
 void GameMain::StartPlatformServices() {

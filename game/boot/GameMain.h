@@ -9,6 +9,7 @@
 #include "Quorvel.SoundAndCamera/SoundDelegates.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
+#include "game/settings/QualityProbe.h"
 
 namespace Engine {
 class AudioClip;
@@ -70,6 +71,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnApplicationQuit() override;
 
 private:
@@ -84,6 +86,10 @@ private:
 
     bool m_tablesBroken = false;
     bool m_booted = false;
+    // In a window the first frames choose the default graphics quality; a headless run on
+    // the virtual clock keeps High, so that its pictures do not depend on the machine.
+    bool m_measureQuality = false;
+    QualityProbe m_qualityProbe;
 };
 
 }  // namespace Quorvel::Tobrivanto

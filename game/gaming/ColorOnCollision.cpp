@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "game/configs/GameLayers.h"
+#include "game/settings/ColorBlindPalette.h"
 #include "game/settings/PlayerSettings.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -56,7 +57,8 @@ void ColorOnCollision::OnTimer() {
 void ColorOnCollision::OnTimerColour() {
     Engine::Material* mat = Mat();
     if (mat != nullptr && mIndex >= 0 && mIndex < int32_t(m_Colors.size())) {
-        mat->SetColor(m_ColorProperty, m_Colors[size_t(mIndex)]);
+        mat->SetColor(m_ColorProperty, ColorBlindPalette::TileColor(m_Colors[size_t(mIndex)],
+                                                                    PlayerSettings::ColorBlind()));
     }
 }
 

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "Quorvel.SoundAndCamera/CameraManager.h"
+#include "engine/anim/EffectBudget.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "game/settings/ColorBlindPalette.h"
 
 namespace Quorvel::Tobrivanto {
 
@@ -62,6 +67,14 @@ void SaveInt(const char* key, int32_t value) {
 void ApplyToEngine() {
     const State& s = S();
     Common::CameraManager::SetShakeScale(s.reducedMotion ? 0.f : 1.f);
+    const PlayerSettings::QualityLevel level =
+        PlayerSettings::LevelOf(s.picked.value_or(s.measured));
+    Engine::Camera::SetRenderScale(level.renderScale);
+    Engine::Camera::SetViewDistanceLimit(level.viewDistance);
+    Engine::BlobShadow::SetDrawn(level.blobShadows);
+    Engine::EffectBudget::SetParticleShare(level.particles);
+    Engine::EffectBudget::SetTrailShare(level.trails);
+    ColorBlindPalette::Apply(s.colorBlind);
 }
 
 void Changed() {
@@ -164,6 +177,18 @@ Engine::Event<>& PlayerSettings::onChanged() {
     // Never destroyed: listeners in other statics may still leave it at exit.
     static auto* event = new Engine::Event<>();
     return *event;
+}
+
+PlayerSettings::QualityLevel PlayerSettings::LevelOf(GraphicsQuality quality) {
+    constexpr float kAll = std::numeric_limits<float>::infinity();
+    switch (quality) {
+        case GraphicsQuality::Low:
+            return {0.5f, 150.f, false, 0.3f, 0.f};
+        case GraphicsQuality::Medium:
+            return {0.75f, 250.f, true, 0.6f, 0.6f};
+        default:
+            return {1.f, kAll, true, 1.f, 1.f};
+    }
 }
 
 const char* PlayerSettings::QualityName(GraphicsQuality quality) {

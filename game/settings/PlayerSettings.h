@@ -35,8 +35,8 @@ public:
     static void SetQuality(GraphicsQuality quality);
     /// Whether the player picked a quality (otherwise the game measures).
     static bool QualityPicked();
-    /// Picks the default level from the mean frame time of the first frames (ms): over
-    /// 28 ms Low, over 18 ms Medium, else High. Not saved: every start measures again.
+    /// The default level for the mean frame time (ms) of the first frames: over 28 ms Low,
+    /// over 18 ms Medium, else High. Not saved: every start in a window measures again.
     static GraphicsQuality QualityForFrameTime(double meanFrameMs);
     static void SetMeasuredQuality(GraphicsQuality quality);
 
@@ -51,6 +51,17 @@ public:
     static Engine::Event<>& onChanged();
 
     static const char* QualityName(GraphicsQuality quality);
+
+    /// What a level draws: the 3D pass's share of the screen size, the farthest the camera
+    /// sees, blob shadows, and the shares of particles and trail time.
+    struct QualityLevel {
+        float renderScale;
+        float viewDistance;  // infinity: the scene's own far plane
+        bool blobShadows;
+        float particles;
+        float trails;
+    };
+    static QualityLevel LevelOf(GraphicsQuality quality);
 
     /// Forgets what was read, so the next access reads the store again (a test's new launch).
     static void ResetForTests();

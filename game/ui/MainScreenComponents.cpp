@@ -1,5 +1,6 @@
 #include "game/ui/MainScreenComponents.h"
 
+#include "game/ui/ColorBlindSwap.h"
 #include "game/ui/GameInput.h"
 #include "game/ui/GamePausePopup.h"
 #include "game/ui/MainUIWindow.h"
@@ -16,6 +17,7 @@ void RegisterMainScreenComponents() {
     UnlockPopup::Register();
     QuitPopup::Register();
     GameInput::Register();
+    ColorBlindSwap::Register();
 }
 
 }  // namespace Quorvel::Tobrivanto
