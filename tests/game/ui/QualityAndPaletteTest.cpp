@@ -159,11 +159,12 @@ TEST(PaletteScenario, TheColourBlindSwitchRecoloursWhatCarriesMeaningAndBack) {
     ASSERT_NE(settings, nullptr);
     TapOn(game, settings->ColorBlindSwitcher);
     ASSERT_TRUE(PlayerSettings::ColorBlind());
-    // Shots and body buffs apart in lightness as well as hue.
+    // Shots and body buffs apart on the blue-yellow axis, the one a red-green blind eye
+    // keeps (their own cyan and violet are not).
     const Engine::Color c = cyan->GetColor("_Color"), v = violet->GetColor("_Color");
-    auto luma = [](const Engine::Color& k) { return 0.3f * k.r + 0.59f * k.g + 0.11f * k.b; };
-    EXPECT_NE(c, ownCyan);
-    EXPECT_GT(std::abs(luma(c) - luma(v)), 0.15f);
+    auto blueYellow = [](const Engine::Color& k) { return k.b - (k.r + k.g) * 0.5f; };
+    EXPECT_LT(std::abs(blueYellow(ownCyan) - blueYellow(ownViolet)), 0.1f);
+    EXPECT_GT(std::abs(blueYellow(c) - blueYellow(v)), 0.5f);
     EXPECT_NE(dot->sprite(), ownDot) << "the red dot is a star";
     EXPECT_EQ(ColorBlindPalette::TileColor({0.3f, 0.85f, 0.45f, 1.f}, true),
               Engine::Color(0.f, 0.62f, 0.45f, 1.f));
