@@ -100,7 +100,7 @@
     if (ready) requestAnimationFrame(watchStart);
   }
 
-  window.tobrivantoPage = { firstFrameMs: null, homeScreenMs: null };
+  window.tobrivantoPage = { runtimeReady: false, firstFrameMs: null, homeScreenMs: null };
   window.Module = {
     canvas: canvas,
     setStatus(text) {
@@ -117,6 +117,7 @@
       if (dependencies > 0) progress(0.9 + 0.1 * (dependencies - left) / dependencies, 'Getting ready…');
     },
     onRuntimeInitialized() {
+      window.tobrivantoPage.runtimeReady = true;
       progress(1, 'Starting…');
       watchStart();
     },

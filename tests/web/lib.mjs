@@ -133,8 +133,13 @@ export async function openGame(browser, url, { width = 360, height = 640 } = {})
 
 export async function status(page) {
   return page.evaluate(() => {
-    if (typeof Module === 'undefined' || typeof Module._tobrivanto_status !== 'function') return null;
-    return JSON.parse(Module.ccall('tobrivanto_status', 'string', [], []));
+    // The exports can be called only once the runtime is up; the page notes when it is.
+    if (!window.tobrivantoPage || !window.tobrivantoPage.runtimeReady) return null;
+    try {
+      return JSON.parse(Module.ccall('tobrivanto_status', 'string', [], []));
+    } catch (error) {
+      return { error: String(error) };
+    }
   });
 }
 
@@ -145,7 +150,7 @@ export async function waitForStatus(page, what, ready, timeoutMs = 60000) {
   let last = null;
   while (Date.now() - start < timeoutMs) {
     last = await status(page);
-    if (last && ready(last)) return last;
+    if (last && !last.error && ready(last)) return last;
     await sleep(100);
   }
   throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}; last status ${JSON.stringify(last)}; ` +
