@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include <fmt/format.h>
-#include <httplib.h>
 #include <zlib.h>
 
 namespace fs = std::filesystem;
@@ -302,30 +301,6 @@ SiteReply StaticSite::Answer(const SiteRequest& request) const {
     reply.status = 200;
     reply.body = gzip ? file->gzip : file->raw;
     return reply;
-}
-
-void StaticSite::Serve(const httplib::Request& req, httplib::Response& res) const {
-    const SiteReply reply = Answer(
-        {req.path, req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match")});
-    res.status = reply.status;
-    for (const auto& [name, value] : reply.headers) {
-        res.set_header(name, value);
-    }
-    if (!reply.body) {
-        return;
-    }
-    if (reply.status != 200 || reply.body->empty()) {
-        res.set_content(*reply.body, reply.contentType);
-        return;
-    }
-    // A provider of known length, because the HTTP layer compresses a plain text body on its
-    // own, whatever Content-Encoding already says; it leaves provided bytes as they are.
-    std::shared_ptr<const std::string> body = reply.body;
-    res.set_content_provider(body->size(), reply.contentType,
-                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                 sink.write(body->data() + offset, length);
-                                 return true;
-                             });
 }
 
 }  // namespace Tobrivanto::Server

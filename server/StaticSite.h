@@ -10,11 +10,6 @@
 #include <utility>
 #include <vector>
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace Tobrivanto::Server {
 
 /// What the site needs to know of a request, so it can be tested without a socket.
@@ -44,8 +39,6 @@ public:
     StaticSite& operator=(const StaticSite&) = delete;
 
     SiteReply Answer(const SiteRequest& request) const;
-    /// Answers a GET or HEAD through the HTTP layer (HEAD drops the body there).
-    void Serve(const httplib::Request& req, httplib::Response& res) const;
 
     struct Kept {
         size_t files = 0;
