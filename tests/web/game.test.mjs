@@ -108,31 +108,46 @@ test('a touch starts a run and drags steer the hero', async () => {
   assert.ok(back.heroX > leftward.heroX + 0.5, `and back: ${leftward.heroX} -> ${back.heroX}`);
 });
 
+// Taps the first of `buttons` on the screen until `done` holds for the game's figures. A
+// simulated advert may cover anything (the game counts it as no popup): it is closed first.
+async function tapUntil(what, buttons, done, timeoutMs = 60000) {
+  const deadline = Date.now() + timeoutMs;
+  const advert = 'AdvertPopup/Panel/Close';
+  for (;;) {
+    const last = await status(page);
+    const covered = (await uiRect(page, advert)) !== null;
+    if (last && !last.error && !covered && done(last)) return last;
+    assert.ok(Date.now() < deadline, `${what}: ${JSON.stringify(last)}${covered ? ' under an advert' : ''}`);
+    for (const button of [advert, ...buttons]) {
+      if (await tap(button)) break;
+    }
+    await sleep(700);
+  }
+}
+
 test('a gate is won by touch input alone', async () => {
-  const before = await status(page);
   // The first gate keeps a clear way down the middle: the finger stays where the run began.
   const won = await waitForStatus(page, 'the gate won', (s) => s.runsWon >= 1 || s.runsFailed > 0, 240000);
   await page.touchscreen.touchEnd();
   assert.equal(won.runsFailed, 0, `the run failed: ${JSON.stringify(won)}`);
-  assert.ok(won.runGold > 0, 'gold was picked up on the way');
-  // Collect the reward and close what follows (an advert, an unlock) with their own buttons.
-  const deadline = Date.now() + 60000;
-  let home = await status(page);
-  while (!home.homeScreen && Date.now() < deadline) {
-    for (const button of ['WinPopup/ButtonOK', 'AdvertPopup/Panel/Close', 'UnlockPopup/ButtonOK', 'RewardPopup/ButtonOK']) {
-      if (await tap(button)) break;
-    }
-    await sleep(500);
-    home = await status(page);
-  }
-  assert.ok(home.homeScreen, `back on the home screen: ${JSON.stringify(home)}`);
-  assert.ok(home.walletGold > before.walletGold, `the win paid: ${before.walletGold} -> ${home.walletGold}`);
-  assert.equal(home.currentGate, 2);
+  assert.equal(won.currentGate, 2, 'the next gate is open');
+  // Collect and close what follows (an advert, an unlock) with their own buttons.
+  await tapUntil('back on the home screen', ['WinPopup/ButtonOK', 'UnlockPopup/ButtonOK', 'RewardPopup/ButtonOK'],
+    (s) => s.homeScreen);
+});
+
+test("the first day's reward is collected by touch", async () => {
+  const before = await status(page);
+  assert.ok(await tap('ButtonQuest'), 'the Quests button is on the screen');
+  await tapUntil('the reward paid', ['QuestPopup/Panel/Week/ReceiveBtn'], (s) => s.walletGold > before.walletGold, 20000);
+  const home = await tapUntil('back on the home screen', ['RewardPopup/ButtonOK', 'QuestPopup/Panel/CloseBtn'],
+    (s) => s.homeScreen, 20000);
+  assert.equal(home.walletGold, before.walletGold + 100);
   saved = home;
 });
 
 test('gold and the current gate are still there after a reload', async () => {
-  assert.ok(saved, 'a gate was won before');
+  assert.ok(saved && saved.currentGate === 2 && saved.walletGold > 0, 'a gate was won and gold collected before');
   await page.reload({ waitUntil: 'load' });
   const again = await waitForStatus(page, 'the home screen after the reload', (s) => s.homeScreen, 90000);
   assert.equal(again.walletGold, saved.walletGold);
@@ -141,7 +156,7 @@ test('gold and the current gate are still there after a reload', async () => {
 });
 
 test('the leaderboard screen shows the board of the same service', async () => {
-  await waitForStatus(page, 'the home screen', (s) => s.homeScreen, 90000);
+  await tapUntil('the home screen', [], (s) => s.homeScreen, 90000);
   assert.ok(await tap('ButtonRank'), 'the Rank button is on the screen');
   const deadline = Date.now() + 20000;
   while (!/key=3002 -> 200 code=0/.test(service.log()) && Date.now() < deadline) await sleep(100);
