@@ -51,7 +51,7 @@ before(async () => {
   // The board the leaderboard screen must show: seeded through the API, as other players did.
   const names = ['Ana', 'Bo', 'Cy', 'Dee', 'Eli'];
   for (let i = 0; i < names.length; ++i) {
-    await submitScore(service, { uni: `web-player-${i}`, score: 5000 - i * 700, name: names[i], head: i === 0 ? '2' : '3' });
+    await submitScore(service, { score: 5000 - i * 700, name: names[i], head: i === 0 ? '2' : '3' });
   }
   browser = await launchBrowser();
   page = await openGame(browser, service.url);

@@ -2,6 +2,7 @@
 // loopback port with a board of its own, Debian's Chromium drawing WebGL 2 on SwiftShader, and
 // the figures and UI positions the game shows the page.
 import { spawn } from 'node:child_process';
+import { createHmac } from 'node:crypto';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -51,7 +52,8 @@ export async function startService() {
   const dir = mkdtempSync(path.join(os.tmpdir(), 'tobrivanto-web-'));
   for (let attempt = 0; attempt < 3; ++attempt) {
     const port = await freePort();
-    const child = spawn(binary, ['--web', site, '--port', String(port), '--db', path.join(dir, 'board.db')],
+    const child = spawn(binary, ['--web', site, '--port', String(port), '--db', path.join(dir, 'board.db'),
+      '--key-file', path.join(dir, 'service.key')],
       { stdio: ['ignore', 'pipe', 'pipe'] });
     let log = '';
     child.stdout.on('data', (chunk) => { log += chunk; });
@@ -234,12 +236,19 @@ export function decodePng(buffer) {
   };
 }
 
-// Submits a score straight to the service, as the game does.
-export async function submitScore(service, { uni, score, name, head = '1' }) {
+// Submits a score straight to the service as a device of its own would: it registers
+// (key 3003) for an id and a secret, then signs the submission with them.
+export async function submitScore(service, { score, name, head = '1' }) {
+  const registered = await (await fetch(`${service.url}leaderboard?key=3003`)).json();
+  if (registered.code !== 0) throw new Error(`registration refused: ${JSON.stringify(registered)}`);
+  const { uni, secret } = registered.data;
   const content = JSON.stringify({
     leaderboardId: 0, type: 1, totalNum: 0, uni, score, name, head, myRank: 0, leaderboard: [],
   });
-  const answer = await fetch(`${service.url}leaderboard?key=3001&content=${encodeURIComponent(content)}`);
+  const time = Date.now();
+  const sig = createHmac('sha256', secret).update(`3001\n${time}\n${content}`).digest('hex');
+  const answer = await fetch(`${service.url}leaderboard?key=3001&time=${time}&sig=${sig}` +
+    `&content=${encodeURIComponent(content)}`);
   const body = await answer.json();
   if (answer.status !== 200 || body.code !== 0) throw new Error(`submission refused: ${JSON.stringify(body)}`);
   return body;
