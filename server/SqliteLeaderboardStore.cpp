@@ -1,6 +1,7 @@
 #include "server/SqliteLeaderboardStore.h"
 
 #include <algorithm>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -259,9 +260,67 @@ int64_t SqliteLeaderboardStore::CountLocked(int64_t board) {
 BoardPage SqliteLeaderboardStore::Submit(int64_t board, const std::string& uni, int64_t score,
                                          const std::string& name, const std::string& head,
                                          int64_t stamp) {
-    std::lock_guard lock(m_mutex);
-    Exec("BEGIN IMMEDIATE");
+    // Group commit: submissions that arrive while one is being written join one transaction
+    // and share its sync, so durability costs one sync per batch instead of one each. Each
+    // answer waits for its batch's commit.
+    m_entering.fetch_add(1);
+    std::unique_lock lock(m_mutex);
+    m_entering.fetch_sub(1);
+    if (!m_batchOpen) {
+        Exec("BEGIN IMMEDIATE");
+        m_batchOpen = true;
+    }
+    const uint64_t batch = m_batch;
+    Exec("SAVEPOINT submission");
+    BoardPage page;
     try {
+        page = SubmitLocked(board, uni, score, name, head, stamp);
+        Exec("RELEASE submission");
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO submission", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "RELEASE submission", nullptr, nullptr, nullptr);
+        if (!m_batchLed) {
+            // Nobody else is in the batch to commit it.
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_batchOpen = false;
+        }
+        throw;
+    }
+    if (m_batchLed) {
+        m_committed.wait(lock, [&] { return m_lastCommitted >= batch; });
+        if (m_failedBatch == batch) {
+            throw StoreError("sqlite " + m_path + ": commit failed");
+        }
+        return page;
+    }
+    // The first of the batch commits it, once those waiting for the lock are in (a few rounds
+    // at most, so a steady stream cannot hold the batch open).
+    m_batchLed = true;
+    for (int round = 0; round < 64 && m_entering.load() > 0; ++round) {
+        lock.unlock();
+        std::this_thread::yield();
+        lock.lock();
+    }
+    const bool committed = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!committed) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_failedBatch = batch;
+    }
+    m_batchOpen = false;
+    m_batchLed = false;
+    m_lastCommitted = batch;
+    ++m_batch;
+    m_committed.notify_all();
+    if (!committed) {
+        throw StoreError("sqlite " + m_path + ": commit failed");
+    }
+    return page;
+}
+
+BoardPage SqliteLeaderboardStore::SubmitLocked(int64_t board, const std::string& uni, int64_t score,
+                                               const std::string& name, const std::string& head,
+                                               int64_t stamp) {
+    {
         if (stamp > 0) {
             Statement s(m_stamp);
             s.Bind(1, board).Bind(2, uni).Bind(3, stamp);
@@ -313,11 +372,7 @@ BoardPage SqliteLeaderboardStore::Submit(int64_t board, const std::string& uni, 
         BoardPage page;
         page.player = ScoreEntry{uni, score, name, head, RankLocked(board, score, seq)};
         page.total = CountLocked(board);
-        Exec("COMMIT");
         return page;
-    } catch (...) {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -41,8 +43,19 @@ private:
     int64_t AtOrBelowLocked(int64_t board, int64_t score);
     int64_t CountLocked(int64_t board);
 
+    BoardPage SubmitLocked(int64_t board, const std::string& uni, int64_t score,
+                           const std::string& name, const std::string& head, int64_t stamp);
+
     std::string m_path;
     std::mutex m_mutex;
+    // The batch of submissions in the open transaction (see Submit).
+    std::atomic<int> m_entering{0};
+    std::condition_variable m_committed;
+    bool m_batchOpen = false;
+    bool m_batchLed = false;
+    uint64_t m_batch = 1;
+    uint64_t m_lastCommitted = 0;
+    uint64_t m_failedBatch = 0;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_find = nullptr;
     sqlite3_stmt* m_rank = nullptr;

@@ -270,6 +270,10 @@ BENCHMARK_CAPTURE(Load, SqliteSubmit25k, Store::Sqlite, Op::Submit, Attack::None
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Load, SqliteFetch25k, Store::Sqlite, Op::Fetch, Attack::None, 25'000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Load, RedisSubmit25k, Store::Redis, Op::Submit, Attack::None, 25'000)
     ->Iterations(1)
     ->UseManualTime()
