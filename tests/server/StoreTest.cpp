@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <thread>
+
+#include <sqlite3.h>
 
 #include "server/RedisLeaderboardStore.h"
 #include "server/SqliteLeaderboardStore.h"
@@ -159,6 +162,19 @@ TEST_P(StoreTest, SubmissionsFromManyThreadsAllCount) {
     EXPECT_EQ(*page.player, *own);
 }
 
+TEST_P(StoreTest, AStampNotAfterThePlayersLastChangesNothing) {
+    store->Submit(kBoard, "a", 100, "A", "1", 10);
+    for (const int64_t stale : {int64_t(10), int64_t(9)}) {
+        EXPECT_THROW(store->Submit(kBoard, "a", 500, "Cheat", "2", stale), StaleSubmission);
+    }
+    BoardPage page = store->Fetch(kBoard, "a", 10);
+    ASSERT_TRUE(page.player.has_value());
+    EXPECT_EQ(*page.player, (ScoreEntry{"a", 100, "A", "1", 1}));
+    EXPECT_EQ(store->Submit(kBoard, "a", 500, "A", "1", 11).player->score, 500);
+    // Stamps are the player's own: another starts from nothing.
+    EXPECT_EQ(store->Submit(kBoard, "b", 50, "B", "1", 5).player->rank, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, testing::Values(StoreKind::Sqlite, StoreKind::Redis),
                          StoreName);
 
@@ -178,6 +194,73 @@ TEST(SqliteStoreTest, BoardsAndTheirOrderSurviveReopening) {
         ASSERT_EQ(page.top.size(), 2u);
         EXPECT_EQ(page.top[0].uni, "early");
         EXPECT_EQ(page.top[0].name, "E");
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(path.string() + suffix);
+    }
+}
+
+TEST(SqliteStoreTest, SubmissionsCommittedTogetherStayAndARefusedOneGoesAlone) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tobrivanto-group-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    constexpr int kThreads = 8;
+    constexpr int kEach = 30;
+    std::atomic<int> refused{0};
+    {
+        SqliteLeaderboardStore store(path.string());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                const std::string uni = "t" + std::to_string(t);
+                for (int i = 1; i <= kEach; ++i) {
+                    // Every third one replays the stamp before it, with a higher score.
+                    const bool replay = i % 3 == 0;
+                    try {
+                        store.Submit(kBoard, uni, replay ? 100'000 : i, uni, "1",
+                                     replay ? i - 1 : i);
+                    } catch (const StaleSubmission&) {
+                        ++refused;
+                    }
+                }
+            });
+        }
+        for (std::thread& t : threads) {
+            t.join();
+        }
+    }
+    EXPECT_EQ(refused, kThreads * (kEach / 3));
+    // What was answered is in the file.
+    SqliteLeaderboardStore reopened(path.string());
+    const BoardPage page = reopened.Fetch(kBoard, "t0", 100);
+    EXPECT_EQ(page.total, kThreads);
+    for (const ScoreEntry& e : page.top) {
+        EXPECT_EQ(e.score, kEach - 1) << e.uni;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::remove(path.string() + suffix);
+    }
+}
+
+TEST(SqliteStoreTest, AFileFromBeforeTheScoreTreeGetsItAndRanksRight) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tobrivanto-tree-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    {
+        SqliteLeaderboardStore store(path.string());
+        for (int i = 0; i < 50; ++i) {
+            store.Submit(kBoard, "p" + std::to_string(i), (i * 37) % 20, "n", "1");
+        }
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "DELETE FROM score_tree", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    SqliteLeaderboardStore store(path.string());
+    const BoardPage all = store.Fetch(kBoard, "", 100);
+    ASSERT_EQ(all.top.size(), 50u);
+    for (const ScoreEntry& e : all.top) {
+        EXPECT_EQ(store.Fetch(kBoard, e.uni, 0).player->rank, e.rank) << e.uni;
     }
     for (const char* suffix : {"", "-wal", "-shm"}) {
         std::filesystem::remove(path.string() + suffix);
