@@ -202,6 +202,8 @@ public:
     bool IsPlaying() const { return mGameState == eGameState::Playing; }
     /// The hero's record; null before a hero is placed. Owned by `GameConfigs`.
     const Configs::RoleDataItem* CurrentRole() const { return m_currentRole; }
+    /// The hero on the track; null before one is placed.
+    Role* role() const;
     /// The hero's world position; the zero vector when there is no hero.
     Engine::Vector3 RolePosition() const;
     /// Distance from the start to the goal of the current gate (0 in the endless mode).

@@ -111,4 +111,8 @@ void GameController::Fail() {
     FailRun();
 }
 
+Role* GameController::role() const {
+    return mRole.Get();
+}
+
 }  // namespace Quorvel::Tobrivanto::Gaming

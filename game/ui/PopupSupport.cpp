@@ -14,6 +14,7 @@
 #include "game/configs/GameLayers.h"
 #include "game/configs/RoleData.h"
 #include "game/data/BoundsUtil.h"
+#include "game/ui/TrackHeroHider.h"
 
 namespace Quorvel::Tobrivanto::PopupSupport {
 
@@ -52,6 +53,7 @@ Engine::GameObject* ShowModel(const std::string& path, Engine::Transform* parent
     go->transform()->SetLocalPositionAndRotation(Engine::Vectors::zero, Engine::kIdentityRotation);
     go->transform()->SetLocalScale(Engine::Vectors::one * scale);
     SetLayerRecursively(*go, GameLayers::UI);
+    go->AddComponent<TrackHeroHider>();
     return go;
 }
 

@@ -38,8 +38,9 @@ void SetLayerRecursively(Engine::GameObject& go, int layer);
 /// "character/" + the hero's `model`; empty for a null record.
 std::string HeroModelPath(const Configs::RoleDataItem* role);
 /// Instantiates the template at `path` under `parent` (local position 0, no rotation,
-/// uniform `scale`) on the UI layer; null when the template is missing (the error
-/// "Fail to load model at '{0}' !" is logged). The instance belongs to `parent`.
+/// uniform `scale`) on the UI layer, hiding the track hero while it shows (`TrackHeroHider`);
+/// null when the template is missing (the error "Fail to load model at '{0}' !" is logged).
+/// The instance belongs to `parent`.
 Engine::GameObject* ShowModel(const std::string& path, Engine::Transform* parent, float scale);
 /// The fit of a template (see `ModelFit`).
 ModelFit FitOf(const Engine::Prefab& prefab);

@@ -25,6 +25,7 @@
 #include "game/configs/GameLayers.h"
 #include "game/data/BoundsUtil.h"
 #include "game/sound/SoundManager.h"
+#include "game/ui/TrackHeroHider.h"
 
 namespace Quorvel::Tobrivanto {
 
@@ -93,6 +94,7 @@ void UnlockPopup::Place(const std::string& path) {
                                                     Engine::kIdentityRotation);
     model->transform()->SetLocalScale(Engine::Vector3(0.f));
     SetLayerRecursively(*model, GameLayers::UI);
+    model->AddComponent<TrackHeroHider>();
     std::vector<Engine::Rigidbody*> bodies;
     model->GetComponentsInChildren(true, bodies);
     for (Engine::Rigidbody* body : bodies) {

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/platform/SimulatedAdvertService.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/ui/RectTransform.h"
@@ -69,6 +70,21 @@ protected:
         const auto root = Box(popup, "ModelRoot");
         const int feet = (root[1] + root[3]) / 2;
         return {root[0], feet, root[2], feet + 270};
+    }
+    /// Where the hero on the track stands on screen: about 1.8 m tall and 0.9 m wide.
+    std::array<int, 4> TrackHeroBox() const {
+        const Engine::Camera* camera = Engine::Camera::main();
+        EXPECT_NE(camera, nullptr);
+        if (camera == nullptr) {
+            return {0, 0, 0, 0};
+        }
+        const Engine::Vector3 feet = controller->RolePosition();
+        const Engine::Vector3 a =
+            camera->WorldToScreenPoint(feet + Engine::Vector3(-0.45f, 0.f, 0.f));
+        const Engine::Vector3 b =
+            camera->WorldToScreenPoint(feet + Engine::Vector3(0.45f, 1.8f, 0.f));
+        return {int(std::min(a.x, b.x)), int(std::min(a.y, b.y)), int(std::max(a.x, b.x)),
+                int(std::max(a.y, b.y))};
     }
     Engine::Image Shoot(const std::string& file) {
         std::string error;
@@ -154,6 +170,65 @@ TEST_F(RunEndPictureTest, TheLosePopupShowsTheFallenHeroAndTheWayOn) {
     EXPECT_GT(Count(image, HeroBox("LosePopup"), HeroBlue), 400) << "the hero";
 }
 
+// The revive offer keeps its way out inside its own panel, not over the dimmed bar below.
+TEST_F(RunEndPictureTest, TheRevivePopupShowsNoThanksInsideItsPanel) {
+    Place("Stage/Blocks/block", {0.f, 0.5f, 1.1f});
+    TouchToStart();
+    game.Seconds(0.5);
+    ASSERT_EQ(controller->GameState(), eGameState::PendingFailed);
+    game.Seconds(2.1);
+    const Engine::Image image = Shoot("revive-popup.png");
+    ASSERT_GT(image.width, 0);
+    const auto panel = Box("RevivePopup", "Panel");
+    const auto no = Box("RevivePopup", "ButtonNo");
+    const auto revive = Box("RevivePopup", "Panel/ButtonRevive");
+    EXPECT_GE(no[0], panel[0]);
+    EXPECT_LE(no[2], panel[2]);
+    EXPECT_GE(no[1], panel[1] + 12) << "a margin below it";
+    EXPECT_LE(no[3], revive[1]) << "below the revive button";
+    // Its slate face is drawn there, and the panel's edge lies below it.
+    const auto slate = [](Color32 c) { return c.b > 110 && c.b < 175 && c.r > 60 && c.r < 110; };
+    EXPECT_GT(Count(image, {no[0] + 10, no[1] + 8, no[0] + 40, no[3] - 8}, +slate), 600);
+}
+
+// From the popup's angle the coin shows a shaded, rimmed face and the diamond the facets of
+// a cut stone in several shades, not a flat disc and a plain square.
+TEST_F(RunEndPictureTest, TheRewardPopupsCoinAndDiamondReadAsSuch) {
+    struct Case {
+        int32_t item;
+        const char* file;
+        bool (*light)(Color32);
+        bool (*deep)(Color32);
+    };
+    const Case cases[] = {
+        {GameConsts::CASH_GOLD_ID, "reward-coin.png",
+         [](Color32 c) { return c.r > 225 && c.g > 165 && c.b < 120; },
+         [](Color32 c) { return c.r > 120 && c.g > 60 && c.g < 150 && c.b < 60; }},
+        {GameConsts::CASH_DIAMOND_ID, "reward-diamond.png",
+         [](Color32 c) { return c.b > 200 && c.g > 200 && c.r > 150; },
+         [](Color32 c) { return c.b > 120 && c.r < 90 && c.g < c.b - 30; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Quorvel::Tobrivanto::RewardUIData data;
+        data.type = Quorvel::Tobrivanto::eRewardType::Item;
+        data.id = c.item;
+        data.amount = 50;
+        UIManager::instance()->ShowPopup("RewardPopup", data);
+        game.Seconds(0.8);
+        const Engine::Image image = Shoot(c.file);
+        ASSERT_GT(image.width, 0);
+        const auto root = Box("RewardPopup", "ModelRootWithAmount");
+        const int cx = (root[0] + root[2]) / 2, cy = (root[1] + root[3]) / 2;
+        const std::array<int, 4> around{cx - 160, cy - 160, cx + 160, cy + 160};
+        const int light = Count(image, around, c.light), deep = Count(image, around, c.deep);
+        EXPECT_GT(light, 1500);
+        EXPECT_GT(deep, 1500);
+        UIManager::instance()->ClosePopup("RewardPopup");
+        game.Seconds(0.2);
+    }
+}
+
 TEST_F(RunEndPictureTest, TheRewardPopupShowsTheItemsModel) {
     Quorvel::Tobrivanto::RewardUIData data;
     data.type = Quorvel::Tobrivanto::eRewardType::Item;
@@ -166,6 +241,14 @@ TEST_F(RunEndPictureTest, TheRewardPopupShowsTheItemsModel) {
     const auto root = Box("RewardPopup", "ModelRootWithAmount");
     const int cx = (root[0] + root[2]) / 2, cy = (root[1] + root[3]) / 2;
     EXPECT_GT(Count(image, {cx - 150, cy - 150, cx + 150, cy + 150}, Reddish), 3000) << "the heart";
+    // The hero on the track is not drawn under the popup's own model.
+    const auto hero = TrackHeroBox();
+    EXPECT_GT((hero[2] - hero[0]) * (hero[3] - hero[1]), 2000) << "the hero stands in view";
+    EXPECT_LT(Count(image, hero, HeroBlue), 20) << "the track hero";
+    // Once the popup is gone the hero is back.
+    UIManager::instance()->ClosePopup("RewardPopup");
+    game.Seconds(0.3);
+    EXPECT_GT(Count(Shoot("reward-popup-closed.png"), hero, HeroBlue), 400) << "the hero, back";
 }
 
 }  // namespace
