@@ -216,6 +216,35 @@ std::vector<Icon> DrawIcons() {
     mystery("icon_mystery_hero", c.orange);
     mystery("icon_mystery_action", c.violet);
 
+    {  // The bar's collections: the heroes (two of them, side by side) and their dances.
+        Icon i = Make("icon_heroes");
+        Fill(i.picture, RoundBox(m, {26.f, 26.f}, 10.f), c.orange, 2.5f);
+        const float pale[4] = {1.f, 0.86f, 0.7f, 1.f};
+        // The one behind, then the one in front with a dark rim between them.
+        Fill(i.picture, Circle({42.f, 22.f}, 6.f), pale);
+        Fill(i.picture, RoundBox({42.f, 42.f}, {10.f, 10.f}, 7.f), pale);
+        Fill(i.picture, Circle({26.f, 24.f}, 8.f), c.white, 2.f);
+        Fill(i.picture, RoundBox({26.f, 47.f}, {13.f, 12.f}, 9.f), c.white, 2.f);
+        out.push_back(std::move(i));
+    }
+    {
+        Icon i = Make("icon_dances");
+        Fill(i.picture, RoundBox(m, {26.f, 26.f}, 10.f), c.violet, 2.5f);
+        // A dancer with both arms thrown up and one knee lifted.
+        Fill(i.picture, Circle({30.f, 21.f}, 6.f), c.white);
+        Fill(i.picture, Segment({30.f, 28.f}, {30.f, 41.f}, 4.f), c.white);
+        Fill(i.picture, Segment({30.f, 30.f}, {19.f, 18.f}, 2.8f), c.white);
+        Fill(i.picture, Segment({30.f, 30.f}, {41.f, 18.f}, 2.8f), c.white);
+        Fill(i.picture, Segment({30.f, 41.f}, {24.f, 53.f}, 3.2f), c.white);
+        Fill(i.picture, Segment({30.f, 41.f}, {39.f, 45.f}, 3.2f), c.white);
+        Fill(i.picture, Segment({39.f, 45.f}, {38.f, 53.f}, 3.2f), c.white);
+        // A note beside the dancer.
+        Fill(i.picture, Circle({46.f, 46.f}, 3.5f), c.gold);
+        Fill(i.picture, Segment({49.f, 46.f}, {49.f, 33.f}, 1.5f), c.gold);
+        Fill(i.picture, Segment({49.f, 33.f}, {53.f, 36.f}, 1.5f), c.gold);
+        out.push_back(std::move(i));
+    }
+
     {  // Buffs (cyan and violet) and skills.
         Icon i = Make("icon_bomb");
         Fill(i.picture, Circle({30.f, 38.f}, 20.f), c.dark, 2.f);

@@ -1,5 +1,6 @@
 // The home screen and its popups drawn for real on Mesa through SDL's offscreen driver, each
 // kept under artifacts/ to look at, with a few pixels checked.
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -7,8 +8,10 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "Quorvel.UIManager/Switcher.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Image.h"
 #include "engine/ui/Button.h"
 #include "game/ui/SettingsPopup.h"
@@ -48,6 +51,63 @@ Engine::Color32 PixelAt(GameHarness& game, const Engine::Image& image,
                                  int(c.y / screen.y * float(image.height)));
 }
 
+std::string ReadSource(const std::string& path) {
+    std::ifstream in(std::string(TOBRIVANTO_SOURCE_DIR) + "/" + path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Where the two atlas sprites `own` and `other` differ, the share of the pixels under
+// `element` whose colour is nearer to `own` than to `other`.
+double ShareLike(GameHarness& game, const Engine::Image& picture, const Engine::Component& element,
+                 const std::string& own, const std::string& other) {
+    static const Engine::Image atlas =
+        Engine::DecodeImage(ReadSource("assets/UI/Atlas/item_icons.png")).value_or(Engine::Image());
+    static const nlohmann::json sheet =
+        nlohmann::json::parse(ReadSource("assets/UI/Atlas/item_icons.json"));
+    auto rectOf = [&](const std::string& name) {
+        for (const auto& s : sheet["sprites"]) {
+            if (s["name"] == name) {
+                return s["rect"].get<std::array<int, 4>>();
+            }
+        }
+        ADD_FAILURE() << name;
+        return std::array<int, 4>{0, 0, 0, 0};
+    };
+    const std::array<int, 4> a = rectOf(own), b = rectOf(other);
+    auto texel = [&](const std::array<int, 4>& r, int u, int v) {
+        return &atlas.rgba[(size_t(r[1] + v) * size_t(atlas.width) + size_t(r[0] + u)) * 4];
+    };
+    auto* rt = dynamic_cast<Engine::RectTransform*>(element.transform());
+    Engine::Vector3 corners[4];
+    rt->GetWorldCorners(corners);
+    const Engine::Vector2 screen = game.screenSize();
+    int near = 0, n = 0;
+    for (int v = 3; v < a[3] - 3; ++v) {
+        for (int u = 3; u < a[2] - 3; ++u) {
+            const uint8_t* p = texel(a, u, v);
+            const uint8_t* q = texel(b, u, v);
+            auto d = [](const uint8_t* x, Engine::Color32 c) {
+                return std::abs(x[0] - c.r) + std::abs(x[1] - c.g) + std::abs(x[2] - c.b);
+            };
+            if (p[3] < 250 || q[3] < 250 || d(p, Engine::Color32{q[0], q[1], q[2], 255}) < 200) {
+                continue;  // alike here, or not opaque in both
+            }
+            // Sprite rows run top down, the screen's bottom up.
+            const float fx = (float(u) + 0.5f) / float(a[2]);
+            const float fy = 1.f - (float(v) + 0.5f) / float(a[3]);
+            const float x = corners[0].x + fx * (corners[2].x - corners[0].x);
+            const float y = corners[0].y + fy * (corners[2].y - corners[0].y);
+            const Engine::Color32 c =
+                picture.PixelFromBottom(int(x / screen.x * float(picture.width)),
+                                        int(y / screen.y * float(picture.height)));
+            near += d(p, c) < d(q, c);
+            ++n;
+        }
+    }
+    EXPECT_GT(n, 50) << own << " and " << other << " barely differ";
+    return n > 0 ? double(near) / n : 0.0;
+}
+
 class MainScreensPicture : public ::testing::Test {
 protected:
     static GameHarness::Options Drawn() {
@@ -73,6 +133,18 @@ TEST_F(MainScreensPicture, HomeScreen) {
     // The pills of the top bar are dark slate, the game view behind them bright.
     const Engine::Color32 pill = PixelAt(game, home, *window->Gold, {30.f, 0.f});
     EXPECT_LT(pill.r + pill.g + pill.b, 3 * 120);
+    // The bar's Heroes and Dances buttons show icons of their own, not the mystery gifts'.
+    const struct {
+        Engine::Button* button;
+        const char* own;
+        const char* placeholder;
+    } icons[] = {{window->ButtonRole.Get(), "icon_heroes", "icon_mystery_hero"},
+                 {window->ButtonAction.Get(), "icon_dances", "icon_mystery_action"}};
+    for (const auto& icon : icons) {
+        Engine::Transform* image = icon.button->transform()->Find("Icon");
+        ASSERT_NE(image, nullptr) << icon.own;
+        EXPECT_GT(ShareLike(game, home, *image, icon.own, icon.placeholder), 0.8) << icon.own;
+    }
 }
 
 TEST_F(MainScreensPicture, SettingsPopupWithSoundOff) {
@@ -114,6 +186,25 @@ TEST_F(MainScreensPicture, UnlockPopupShowsTheHero) {
     EXPECT_LT(body.b, 100);
     const Engine::Color32 glow = PixelAt(game, picture, *popup->ModelRoot, {160.f, 0.f});
     EXPECT_LT(glow.r, 150);
+    // The royal-blue hero on the track is not drawn behind the popup's own hero.
+    const Engine::Camera* camera = Engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    const Engine::Vector3 feet = Controller()->RolePosition();
+    const Engine::Vector3 a = camera->WorldToScreenPoint(feet + Engine::Vector3(-0.45f, 0.f, 0.f));
+    const Engine::Vector3 b = camera->WorldToScreenPoint(feet + Engine::Vector3(0.45f, 1.8f, 0.f));
+    const Engine::Vector2 screen = game.screenSize();
+    int blue = 0, area = 0;
+    for (float y = std::min(a.y, b.y); y < std::max(a.y, b.y); y += 2.f) {
+        for (float x = std::min(a.x, b.x); x < std::max(a.x, b.x); x += 2.f) {
+            const Engine::Color32 c =
+                picture.PixelFromBottom(int(x / screen.x * float(picture.width)),
+                                        int(y / screen.y * float(picture.height)));
+            blue += c.b > 120 && c.b > c.r + 50;
+            ++area;
+        }
+    }
+    EXPECT_GT(area, 500);
+    EXPECT_LT(blue, 10);
 }
 
 }  // namespace
