@@ -39,7 +39,7 @@ struct AudioRenderer::Voice {
     }
 };
 
-AudioRenderer::AudioRenderer(int sampleRate) : m_sampleRate(sampleRate) {
+AudioRenderer::AudioRenderer(int sampleRate) : m_sampleRate(sampleRate), m_limiter(sampleRate) {
     // Everything the rendering side fills is sized here, so that rendering does not allocate.
     m_voices.resize(kMaxVoices);
     m_commands.reserve(1024);
@@ -332,9 +332,8 @@ void AudioRenderer::Render(float* out, size_t frames) {
             }
         }
         float* o = out + 2 * done;
-        for (size_t i = 0; i < 2 * n; ++i) {
-            o[i] = std::clamp(m_mix[i], -1.f, 1.f);
-        }
+        std::copy_n(m_mix.begin(), 2 * n, o);
+        m_limiter.Process(o, n);
         done += n;
     }
     SendReports();

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/audio/MasterLimiter.h"
+
 namespace Engine {
 
 class AudioClip;
@@ -41,11 +43,13 @@ struct VoiceReport {
     std::shared_ptr<const AudioClip> clip;
 };
 
-/// The software mixer: voices summed in float, scaled by their gains, and clamped once into
-/// the output. `Render` runs on the audio thread (SDL's callback) or, offline, on the main
-/// thread; the other members are for the main thread. The two sides meet only in two short
-/// critical sections: `Publish` hands the pending commands over, `TakeReports` takes the
-/// reports back, and `Render` only ever tries those locks, so the audio thread never waits.
+/// The software mixer: voices summed in float, scaled by their gains, and passed through the
+/// master stage's look-ahead limiter (`MasterLimiter`) into the output, so that loud moments
+/// are turned down below full scale instead of clipping. `Render` runs on the audio thread (SDL's
+/// callback) or, offline, on the main thread; the other members are for the main thread. The two
+/// sides meet only in two short critical sections: `Publish` hands the pending commands over,
+/// `TakeReports` takes the reports back, and `Render` only ever tries those locks, so the audio
+/// thread never waits.
 class AudioRenderer {
 public:
     static constexpr int kMaxVoices = 128;
@@ -72,7 +76,8 @@ public:
     void TakeReports(std::vector<VoiceReport>& out);
 
     // Audio thread (or the main thread when rendering offline).
-    /// Mixes `frames` stereo frames into `out` (interleaved left, right), each in -1..1.
+    /// Mixes `frames` stereo frames into `out` (interleaved left, right), each within
+    /// ±`MasterLimiter::kCeiling`.
     void Render(float* out, size_t frames);
     /// Voices currently in the mixer (the rendering side's count).
     int activeVoices() const { return m_activeCount; }
@@ -100,6 +105,7 @@ private:
     std::vector<Voice> m_voices;
     std::vector<VoiceReport> m_ended;  // not yet handed over
     std::vector<float> m_mix;
+    MasterLimiter m_limiter;
     int m_activeCount = 0;
 };
 

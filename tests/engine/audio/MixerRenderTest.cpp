@@ -4,6 +4,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MasterLimiter.h"
 #include "engine/core/GameObject.h"
 #include "tests/engine/audio/AudioTestSupport.h"
 
@@ -155,7 +156,7 @@ TEST(MixerRenderTest, ThreeDSourcesPanByTheListenersRightAndBlendWith2D) {
     EXPECT_NEAR(h.Channel(1).back(), 0.5f, 1e-4f);
 }
 
-TEST(MixerRenderTest, SourcesSumInFloatAndClampOnceAtTheEnd) {
+TEST(MixerRenderTest, SourcesSumInFloatAndAreLimitedOnceAtTheEnd) {
     AudioHost h;
     // +0.7 and +0.7 and -0.6: summed first (0.8), not clamped one by one (which would give
     // 0.4 after clamping 1.4 to 1).
@@ -170,7 +171,8 @@ TEST(MixerRenderTest, SourcesSumInFloatAndClampOnceAtTheEnd) {
     loud->SetLoop(true);
     loud->Play();
     h.Seconds(0.1);
-    EXPECT_FLOAT_EQ(h.Channel(0).back(), 1.f);
+    // 1.7 in all: held at the master stage's ceiling, below full scale.
+    EXPECT_NEAR(h.Channel(0).back(), MasterLimiter::kCeiling, 1e-5f);
 }
 
 TEST(MixerRenderTest, VolumeChangesRampInsteadOfStepping) {
