@@ -9,6 +9,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/MasterLimiter.h"
 #include "engine/audio/WavCodec.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/ContentError.h"
@@ -45,9 +46,11 @@ TEST(AudioSourceTest, OneShotPlaysThroughAndReportsItsTime) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->time(), 0.f);
     EXPECT_EQ(h.audio->playingSources(), 0u);
+    // Heard from the first frame on, after the master stage's look-ahead.
+    const size_t lag = MasterLimiter(kRate).latencyFrames();
     const auto [first, last] = AudibleSpan(h.Channel(0));
-    EXPECT_EQ(first, 0u);
-    EXPECT_EQ(last, 24000u);
+    EXPECT_EQ(first, lag);
+    EXPECT_EQ(last, 24000u + lag);
 }
 
 TEST(AudioSourceTest, PlayDelayedWaitsOutTheDelayWhileCountingAsPlaying) {
@@ -59,9 +62,10 @@ TEST(AudioSourceTest, PlayDelayedWaitsOutTheDelayWhileCountingAsPlaying) {
     EXPECT_EQ(s->time(), 0.f);
     h.Seconds(0.4);
     EXPECT_FALSE(s->isPlaying());
+    const size_t lag = MasterLimiter(kRate).latencyFrames();
     const auto [first, last] = AudibleSpan(h.Channel(0));
-    EXPECT_EQ(first, 24000u);
-    EXPECT_EQ(last, 28800u);
+    EXPECT_EQ(first, 24000u + lag);
+    EXPECT_EQ(last, 28800u + lag);
 }
 
 TEST(AudioSourceTest, PauseHoldsThePositionAndUnPauseGoesOn) {
@@ -98,7 +102,7 @@ TEST(AudioSourceTest, SetTimeSeeksAndPicksTheStartOfTheNextPlay) {
     EXPECT_FLOAT_EQ(s->time(), 0.5f);
     s->Play();
     h.Frames(1);
-    EXPECT_NEAR(h.Channel(0).front(), 0.5f, 1e-4f);
+    EXPECT_NEAR(h.Channel(0)[MasterLimiter(kRate).latencyFrames()], 0.5f, 1e-4f);
     s->SetTime(0.1f);
     h.Frames(1);
     EXPECT_NEAR(s->time(), 0.1f + 1.f / 60.f, 1e-3f);
