@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -69,7 +70,16 @@ double Rms(const std::vector<float>& s) {
 // Four seconds of a run at its loudest: the music, a volley every quarter second, blocks hit
 // every tenth, coins, creatures and two bombs; the first half second is the music alone.
 std::vector<float> BusyMix() {
-    const std::vector<float> music = Mono("BGM/despacito_piano_listen.ogg");
+    // The game's music track, whatever it is called.
+    std::string track;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::string(TOBRIVANTO_SOURCE_DIR) + "/assets/Sound/BGM")) {
+        if (entry.path().extension() == ".ogg") {
+            track = "BGM/" + entry.path().filename().string();
+        }
+    }
+    EXPECT_FALSE(track.empty());
+    const std::vector<float> music = track.empty() ? std::vector<float>() : Mono(track);
     std::vector<float> mix(size_t(4 * g_rate) * 2, 0.f);
     Add(mix, music, 0.0);
     const std::vector<float> shoot = Mono("Sfx/shoot.wav"), hit = Mono("Sfx/normal_hit.wav"),
