@@ -21,6 +21,16 @@ if(TOBRIVANTO_SANITIZE)
   target_sources(tobrivanto_options INTERFACE
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:sanitizer_defaults>>)
 endif()
+if(TOBRIVANTO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TOBRIVANTO_FUZZ needs clang (the fuzz preset sets it)")
+  endif()
+  # Coverage for libFuzzer in every library; only the fuzz targets link its main.
+  target_compile_options(tobrivanto_options INTERFACE -fsanitize=fuzzer-no-link)
+  # clang 14 cannot assemble coroutines built with both the coverage and the function-type
+  # check ("Cannot represent a difference across sections"); the rest of UBSan stays.
+  target_compile_options(tobrivanto_options INTERFACE -fno-sanitize=function)
+endif()
 target_include_directories(tobrivanto_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(tobrivanto_options INTERFACE
   TOBRIVANTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

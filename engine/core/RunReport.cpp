@@ -24,10 +24,12 @@ void RunReport::RemoveSection(const std::string& name) {
 }
 
 void RunReport::Fill(nlohmann::json& out) {
-    for (const auto& [name, provider] : Sections()) {
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& entry : Sections()) {
+        const auto& provider = entry.second;
         nlohmann::json section = nlohmann::json::object();
         InvokeSafely("report section", [&] { provider(section); });
-        out[name] = std::move(section);
+        out[entry.first] = std::move(section);
     }
 }
 

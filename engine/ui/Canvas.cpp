@@ -97,7 +97,7 @@ void Canvas::FitToScreen() {
         return;
     }
     const float s = scaleFactor();
-    const Vector2 screen(float(Screen::width()), float(Screen::height()));
+    const Vector2 screen{float(Screen::width()), float(Screen::height())};
     rt->SetLocalScale(Vector3(s, s, s));
     rt->SetLocalRotation(kIdentityRotation);
     rt->SetAnchorMin(Vector2(0.f));

@@ -35,6 +35,7 @@ public:
     float preferredHeight() const override { return m_total[1][1]; }
     float flexibleHeight() const override { return m_total[1][2]; }
 
+    using ILayoutElement::CalculateLayoutInputs;
     /// Measures the children along an axis (the layout pass, children's groups first).
     void CalculateLayoutInputs(RectTransform::Axis axis);
     /// Places the children along an axis (the layout pass, parents first).
