@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 
@@ -202,12 +203,7 @@ std::shared_ptr<AudioMixer> AudioMixer::LoadResource(const std::string& path) {
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Parse(const std::string& text, const std::string& file) {
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file, "", "", std::string("not JSON: ") + e.what());
-    }
+    const nlohmann::json j = ParseContentJson(text, file);
     std::shared_ptr<AudioMixer> mixer(new AudioMixer());
     mixer->m_name = file;
     AudioMixerReader(*mixer, file).Read(j);

@@ -4,8 +4,11 @@
 // Include only from .cpp files: it brings in nlohmann::json.
 
 #include <array>
+#include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,23 +19,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Resources.h"
 
 namespace Engine {
-
-using Json = nlohmann::json;
-
-/// Parses the JSON text of a content file; a syntax error is a `ContentError` naming `file`.
-inline Json ParseContentJson(const std::string& text, const std::string& file) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file, "", "", std::string("not valid JSON: ") + e.what());
-    }
-}
 
 /// State while one template or scene file is read.
 struct LoadContext {
@@ -88,7 +81,32 @@ float ReadFloat(const Json& j, LoadContext& ctx) {
     if (!j.is_number()) {
         WrongType(ctx, "a number", j);
     }
-    return j.get<float>();
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= double(std::numeric_limits<float>::max()))) {
+        ctx.Fail("outside the range of a 32-bit float");
+    }
+    return float(d);
+}
+// An integer that fits `T`, else a content error (never a silent wrap).
+template <class T>
+T ReadInteger(const Json& j, LoadContext& ctx, const char* expected) {
+    if (!j.is_number_integer()) {
+        WrongType(ctx, expected, j);
+    }
+    using Limits = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+        const uint64_t u = j.get<uint64_t>();
+        if (u > uint64_t(Limits::max())) {
+            ctx.Fail("outside the range of the field");
+        }
+        return T(u);
+    }
+    const int64_t v = j.get<int64_t>();
+    if ((Limits::is_signed && v < int64_t(Limits::min())) || (!Limits::is_signed && v < 0) ||
+        (sizeof(T) < sizeof(int64_t) && v > int64_t(Limits::max()))) {
+        ctx.Fail("outside the range of the field");
+    }
+    return T(v);
 }
 }  // namespace detail
 
@@ -106,10 +124,7 @@ struct FieldTraits<bool> {
 template <class T>
 requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
     static void Load(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number_integer()) {
-            detail::WrongType(ctx, "an integer", j);
-        }
-        v = j.get<T>();
+        v = detail::ReadInteger<T>(j, ctx, "an integer");
     }
     static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
 };
@@ -121,7 +136,11 @@ struct FieldTraits<T> {
         if (!j.is_number()) {
             detail::WrongType(ctx, "a number", j);
         }
-        v = j.get<T>();
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= double(std::numeric_limits<T>::max()))) {
+            ctx.Fail("outside the range of the field");
+        }
+        v = T(d);
     }
     static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
 };
@@ -130,10 +149,8 @@ template <class T>
 requires std::is_enum_v<T>
 struct FieldTraits<T> {
     static void Load(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number_integer()) {
-            detail::WrongType(ctx, "an integer (enum value)", j);
-        }
-        v = static_cast<T>(j.get<std::underlying_type_t<T>>());
+        v = static_cast<T>(
+            detail::ReadInteger<std::underlying_type_t<T>>(j, ctx, "an integer (enum value)"));
     }
     static void Copy(const T& s, T& d, const CloneContext&) { d = s; }
 };

@@ -16,7 +16,7 @@ namespace Engine {
 class TemplateReader {
 public:
     static std::unique_ptr<GameObject> ReadObject(const Json& j, LoadContext& ctx,
-                                                  const std::string& parentPath);
+                                                  const std::string& parentPath, size_t depth);
     static std::unique_ptr<GameObject> CloneTree(
         const GameObject& src, CloneContext& ctx,
         std::vector<std::pair<const Component*, Component*>>& pairs);
@@ -36,6 +36,16 @@ private:
 namespace {
 // The scene roots while a scene file is read ("/" paths start there).
 thread_local std::vector<GameObject*>* t_sceneTops = nullptr;
+// The templates being read, outermost first: a template that includes itself, directly or
+// through others, would be read for ever.
+thread_local std::vector<std::string> t_templateChain;
+
+struct TemplateChainEntry {
+    explicit TemplateChainEntry(const std::string& file) { t_templateChain.push_back(file); }
+    ~TemplateChainEntry() { t_templateChain.pop_back(); }
+    TemplateChainEntry(const TemplateChainEntry&) = delete;
+    TemplateChainEntry& operator=(const TemplateChainEntry&) = delete;
+};
 }  // namespace
 
 GameObject* LoadContext::ResolvePath(GameObject* from, const std::string& path) const {
@@ -103,7 +113,7 @@ void TemplateReader::ReadTransform(const Json& j, Transform& t, LoadContext& ctx
             t.SetLocalRotation(q);
         } else if (it.key() == "scale") {
             if (it.value().is_number()) {
-                t.SetLocalScale(Vector3(it.value().get<float>()));
+                t.SetLocalScale(Vector3(detail::ReadFloat<float>(it.value(), ctx)));
             } else {
                 Vector3 s;
                 FieldTraits<Vector3>::Load(it.value(), s, ctx);
@@ -147,11 +157,17 @@ void TemplateReader::ReadComponent(const Json& j, GameObject& o, LoadContext& ct
 }
 
 std::unique_ptr<GameObject> TemplateReader::ReadObject(const Json& j, LoadContext& ctx,
-                                                       const std::string& parentPath) {
+                                                       const std::string& parentPath,
+                                                       size_t depth) {
     if (!j.is_object()) {
         ctx.treePath = parentPath;
         ctx.field.clear();
         ctx.Fail("expected an object");
+    }
+    if (depth > Prefab::kMaxObjectDepth) {
+        ctx.treePath = parentPath;
+        ctx.field = "children";
+        ctx.Fail("objects nest deeper than " + std::to_string(Prefab::kMaxObjectDepth) + " levels");
     }
     const std::string name =
         j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
@@ -166,6 +182,15 @@ std::unique_ptr<GameObject> TemplateReader::ReadObject(const Json& j, LoadContex
             ctx.Fail("expected a resource path");
         }
         const std::string tpath = j["template"].get<std::string>();
+        for (const std::string& open : t_templateChain) {
+            if (open == tpath) {
+                ctx.Fail("the template '" + tpath + "' includes itself");
+            }
+        }
+        if (t_templateChain.size() >= Prefab::kMaxTemplateNesting) {
+            ctx.Fail("templates include templates deeper than " +
+                     std::to_string(Prefab::kMaxTemplateNesting) + " levels");
+        }
         std::shared_ptr<Prefab> base = Resources::Load<Prefab>(tpath);
         if (!base) {
             ctx.Fail("no template at '" + tpath + "'");
@@ -226,7 +251,7 @@ std::unique_ptr<GameObject> TemplateReader::ReadObject(const Json& j, LoadContex
                 ctx.Fail("expected an array");
             }
             for (const auto& cj : v) {
-                o->AdoptChild(ReadObject(cj, ctx, path));
+                o->AdoptChild(ReadObject(cj, ctx, path, depth + 1));
             }
         } else {
             ctx.Fail("unknown field");
@@ -300,12 +325,20 @@ std::shared_ptr<Prefab> Prefab::Parse(const std::string& text, const std::string
     ctx.file = file;
     std::vector<GameObject*>* savedTops = t_sceneTops;
     t_sceneTops = nullptr;
+    const TemplateChainEntry entry(file);
     try {
-        std::unique_ptr<GameObject> root = TemplateReader::ReadObject(j, ctx, "");
+        std::unique_ptr<GameObject> root = TemplateReader::ReadObject(j, ctx, "", 1);
         ctx.root = root.get();
         TemplateReader::RunDeferred(ctx);
         t_sceneTops = savedTops;
         return std::make_shared<Prefab>(std::move(root), file);
+    } catch (const ContentError&) {
+        t_sceneTops = savedTops;
+        throw;
+    } catch (const std::exception& e) {
+        // A component's own reader that failed in its own way is still a fault of this file.
+        t_sceneTops = savedTops;
+        ctx.Fail(e.what());
     } catch (...) {
         t_sceneTops = savedTops;
         throw;
@@ -345,12 +378,18 @@ void ParseSceneText(const std::string& text, const std::string& file,
     try {
         for (const auto& oj : j["objects"]) {
             ctx.root = nullptr;
-            auto o = TemplateReader::ReadObject(oj, ctx, "");
+            auto o = TemplateReader::ReadObject(oj, ctx, "", 1);
             tops.push_back(o.get());
             roots.push_back(std::move(o));
         }
         ctx.root = nullptr;
         TemplateReader::RunDeferred(ctx);
+    } catch (const ContentError&) {
+        t_sceneTops = savedTops;
+        throw;
+    } catch (const std::exception& e) {
+        t_sceneTops = savedTops;
+        ctx.Fail(e.what());
     } catch (...) {
         t_sceneTops = savedTops;
         throw;

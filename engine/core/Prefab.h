@@ -24,6 +24,12 @@ namespace Engine {
 /// other assets are resource paths.
 class Prefab {
 public:
+    /// How deeply objects may nest through "children" in one file (a content error beyond).
+    static constexpr size_t kMaxObjectDepth = 64;
+    /// How many templates may be read inside one another ("template" naming a template that
+    /// names another, ...); a template that includes itself is a content error.
+    static constexpr size_t kMaxTemplateNesting = 16;
+
     /// Reads "<path>.json"; null when absent or broken (a broken one is logged).
     static std::shared_ptr<Prefab> LoadResource(const std::string& path);
     /// Parses template JSON text; a content fault throws `ContentError` naming `file`, the

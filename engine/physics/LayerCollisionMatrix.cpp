@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ContentError.h"
+#include "engine/core/ContentJson.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 
@@ -44,12 +45,7 @@ uint32_t LayerCollisionMatrix::Row(int layer) const {
 
 LayerCollisionMatrix LayerCollisionMatrix::Parse(const std::string& text, const std::string& file) {
     using Json = nlohmann::json;
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const std::exception& e) {
-        throw ContentError(file, "", "", std::string("not JSON: ") + e.what());
-    }
+    const Json j = ParseContentJson(text, file);
     if (!j.is_object()) {
         throw ContentError(file, "", "", "expected an object");
     }

@@ -73,6 +73,20 @@ void GameMain::Awake() {
         Engine::Runtime::Get().RequestQuit(6);
         return;
     }
+    // What the tables name must exist too; faults play can go on without are only logged.
+    for (const ConfigProblem& problem : GameConfigs::instance().CheckReferences()) {
+        if (problem.refuses) {
+            m_tablesBroken = true;
+            Engine::Log::Critical("GameMain: the configuration tables cannot be used: {}",
+                                  problem.error.what());
+        } else {
+            Engine::Log::Error("GameMain: {}", problem.error.what());
+        }
+    }
+    if (m_tablesBroken) {
+        Engine::Runtime::Get().RequestQuit(6);
+        return;
+    }
     Engine::DontDestroyOnLoad(gameObject());
     m_measureQuality = Engine::Runtime::Get().virtualClock() == nullptr;
     StartPlatformServices();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ContentError.h"
 #include "game/configs/BlockData.h"
 #include "game/configs/BuffData.h"
 #include "game/configs/EndlessLevelData.h"
@@ -24,6 +25,14 @@ namespace Quorvel::Tobrivanto {
 /// written afterwards. A table that is missing or broken makes loading throw
 /// `Engine::ContentError` naming the table, the record and the field: the game must not run
 /// on it. Main thread.
+/// A fault between tables, or between a table and the content it names: `refuses` when the
+/// game cannot be played on it (the boot stops, exit 6); otherwise the game logs it and goes
+/// on without what it names.
+struct ConfigProblem {
+    Engine::ContentError error;
+    bool refuses;
+};
+
 class GameConfigs {
 public:
     /// Quests keyed by an int, each list in table order; pointers into `QuestData`.
@@ -45,6 +54,13 @@ public:
     /// Checks the text of one table, named by its resource path ("Configs/ItemData"); throws
     /// `Engine::ContentError` on a fault, or when the path names no table.
     static void ValidateTable(const std::string& path, const std::string& text);
+
+    /// What the tables name that does not exist or cannot be played, in table order: a gate
+    /// table without gates, a gate's scene, a hero's skills, a skill's or buff's bullet, the
+    /// three currencies, the quests' refresh periods, empty endless tables and a negative
+    /// hero speed refuse the game; a bad leaderboard address and endless block rules that are
+    /// not three whole numbers or name no block group are logged and skipped.
+    std::vector<ConfigProblem> CheckReferences() const;
 
     GameConfigs(const GameConfigs&) = delete;
     GameConfigs& operator=(const GameConfigs&) = delete;

@@ -55,4 +55,50 @@ TEST(AppSmokeTest, ContentValidatorNamesTheBrokenFile) {
     EXPECT_NE(out.find("unknown component type 'Nope'"), std::string::npos) << out;
 }
 
+std::string NestedObjects(size_t levels) {
+    std::string text;
+    for (size_t i = 0; i < levels; ++i) {
+        text += R"({"name": "L", "children": [)";
+    }
+    for (size_t i = 0; i < levels; ++i) {
+        text += "]}";
+    }
+    return text;
+}
+
+std::string ShippedText(const std::string& path) {
+    std::ifstream in(std::string(TOBRIVANTO_SOURCE_DIR) + "/assets/" + path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Broken copies of a few files in front of the content: every fault is named, none crashes
+// the validator.
+TEST(AppSmokeTest, ContentValidatorNamesEveryFaultOfBrokenCopies) {
+    TestSupport::TempAssets assets;
+    assets.Write("Piles/deep.json", NestedObjects(100'000));
+    assets.Write("Piles/huge.json", R"({"name": "H", "transform": {"position": [0, 1e999, 0]}})");
+    assets.Write("Configs/ItemData.json",
+                 Replaced(ShippedText("Configs/ItemData.json"), "10000", "9999"));
+    assets.Write("Configs/EndlessLevelData.json",
+                 Replaced(ShippedText("Configs/EndlessLevelData.json"), "1#2#2", "x#y#z"));
+    const Result r = TestSupport::RunCommand("TOBRIVANTO_ASSETS=" + assets.dir() + " " +
+                                             VALIDATE_CONTENT_EXE + " --all");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    for (const char* expected : {
+             "Piles/deep: children[0].children[0]",
+             "arrays and objects nest deeper than 256 levels",
+             "Piles/huge: transform.position[1]: field 'position': not valid JSON",
+             "the currency 10000 is missing from the item table",
+             "'x#y#z' is not group#runs#blocks",
+         }) {
+        EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
+    }
+}
+
 }  // namespace

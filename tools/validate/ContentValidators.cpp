@@ -87,7 +87,8 @@ void CheckAudioMixer(const std::string& file) {
     for (const char* name : {"Volume_Music", "Volume_Sound", "Fx_Pitch"}) {
         float value = 0.f;
         if (!mixer->GetFloat(name, value)) {
-            throw Engine::ContentError(file, "exposed", name, "the sound manager sets this parameter");
+            throw Engine::ContentError(file, "exposed", name,
+                                       "the sound manager sets this parameter");
         }
     }
 }
@@ -99,7 +100,8 @@ void CheckPhysicsSettings(const std::string& file) {
         throw Engine::ContentError(file, "", "", "cannot be read");
     }
     if (file != "Physics/layers.json") {
-        throw Engine::ContentError(file, "", "", "not a physics settings file (only Physics/layers.json is read)");
+        throw Engine::ContentError(
+            file, "", "", "not a physics settings file (only Physics/layers.json is read)");
     }
     Engine::LayerCollisionMatrix::Parse(*text, file);
 }
@@ -129,7 +131,8 @@ void CheckModel(const std::string& file) {
     const size_t slash = path.rfind('/');
     std::string error;
     if (!Engine::ParseGltfMesh(*bytes, file.ends_with(".glb"),
-                               slash == std::string::npos ? "" : path.substr(0, slash), path, error)) {
+                               slash == std::string::npos ? "" : path.substr(0, slash), path,
+                               error)) {
         throw Engine::ContentError(file, "", "", error);
     }
 }
@@ -259,11 +262,13 @@ int ValidateAll(bool stopAtFirst) {
             check(file);
         } catch (const std::exception& e) {
             ++faults;
-            std::fprintf(stderr, "content error (%s) %s: %s\n", kind.c_str(), file.c_str(), e.what());
+            std::fprintf(stderr, "content error (%s) %s: %s\n", kind.c_str(), file.c_str(),
+                         e.what());
         }
     };
     for (const ContentKind& kind : AllContentKinds()) {
-        for (const std::string& file : Engine::FileSystem::ListAssets(kind.folder, kind.extension)) {
+        for (const std::string& file :
+             Engine::FileSystem::ListAssets(kind.folder, kind.extension)) {
             if (claimed.count(file) == 0) {
                 run(kind.name, file, kind.check);
                 if (faults > 0 && stopAtFirst) {
@@ -278,6 +283,22 @@ int ValidateAll(bool stopAtFirst) {
             if (faults > 0 && stopAtFirst) {
                 return faults;
             }
+        }
+    }
+    // The tables together: what they name must exist.
+    if (faults == 0 || !stopAtFirst) {
+        try {
+            const auto tables = Quorvel::Tobrivanto::GameConfigs::Load();
+            for (const auto& problem : tables->CheckReferences()) {
+                ++faults;
+                std::fprintf(stderr, "content error (tables together) %s\n", problem.error.what());
+                if (stopAtFirst) {
+                    return faults;
+                }
+            }
+        } catch (const std::exception& e) {
+            ++faults;
+            std::fprintf(stderr, "content error (tables together) %s\n", e.what());
         }
     }
     std::printf("validate-content: %d files checked, %d faults\n", checked, faults);

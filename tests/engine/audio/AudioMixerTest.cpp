@@ -101,7 +101,7 @@ TEST(AudioMixerTest, ContentFaultsNameTheGroupAndField) {
          "no group at 'Nope'"},
         {R"({"master": {"name": "Master"}, "exposed": {"V": {"group": "", "parameter": "pan"}}})",
          "expected \"volume\" or \"pitch\""},
-        {R"({"master": )", "not JSON"},
+        {R"({"master": )", "not valid JSON"},
     };
     for (const Case& c : cases) {
         try {

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/ContentError.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Runtime.h"
@@ -133,7 +134,23 @@ TEST_F(TemplateTest, ContentErrorsNameFilePathAndField) {
             Case{R"({"name": "A", "layer": "NoSuchLayer"})",
                  "Piles/bad: A: field 'layer': expected a layer number"},
             Case{R"({"name": "A", "colour": 1})", "Piles/bad: A: field 'colour': unknown field"},
-            Case{R"({"name": )", "Piles/bad: not valid JSON"},
+            Case{R"({"name": )", "Piles/bad: name: field 'name': not valid JSON"},
+            // Numbers out of range, wherever they are.
+            Case{R"({"name": "A", "components": [{"type": "Sample", "m_Length": 1e999}]})",
+                 "Piles/bad: components[0].m_Length: field 'm_Length': not valid JSON"},
+            Case{R"({"name": "A", "transform": {"position": [0, -1e999, 0]}})",
+                 "Piles/bad: transform.position[1]: field 'position': not valid JSON"},
+            Case{R"({"children": [{}, {"name": "B", "layer": 1e999}]})",
+                 "Piles/bad: children[1].layer: field 'layer': not valid JSON"},
+            Case{R"({"name": "A", "components": [{"type": "Sample", "m_Length": 1e300}]})",
+                 "Piles/bad: A: field 'Sample.m_Length': outside the range"},
+            Case{R"({"name": "A", "components": [{"type": "Sample", "m_HP": 5000000000}]})",
+                 "Piles/bad: A: field 'Sample.m_HP': outside the range"},
+            Case{
+                R"({"name": "A", "components": [{"type": "Sample", "m_HP": -18446744073709551615}]})",
+                "Piles/bad: A: field 'Sample.m_HP': expected an integer"},
+            Case{R"({"name": "A", "transform": {"scale": 1e200}})",
+                 "Piles/bad: A: field 'transform.scale': outside the range"},
         }) {
         try {
             Prefab::Parse(c.json, "Piles/bad");
@@ -143,6 +160,64 @@ TEST_F(TemplateTest, ContentErrorsNameFilePathAndField) {
                 << "got: " << e.what();
         }
     }
+}
+
+// `levels` objects, each the only child of the one before.
+std::string NestedObjects(size_t levels) {
+    std::string text;
+    text.reserve(levels * 24);
+    for (size_t i = 0; i < levels; ++i) {
+        text += R"({"name": "L", "children": [)";
+    }
+    for (size_t i = 0; i < levels; ++i) {
+        text += "]}";
+    }
+    return text;
+}
+
+TEST_F(TemplateTest, NestingIsLimitedAsAContentErrorInTemplatesAndScenes) {
+    struct Case {
+        size_t levels;
+        const char* expected;  // null: it loads
+    };
+    const Case cases[] = {
+        {Prefab::kMaxObjectDepth, nullptr},
+        {Prefab::kMaxObjectDepth + 1, "objects nest deeper than 64 levels"},
+        {20'000, "arrays and objects nest deeper than 256 levels"},
+        {100'000, "arrays and objects nest deeper than 256 levels"},
+    };
+    for (const Case& c : cases) {
+        const std::string tree = NestedObjects(c.levels);
+        for (const bool scene : {false, true}) {
+            try {
+                if (scene) {
+                    std::vector<std::unique_ptr<GameObject>> roots;
+                    ParseSceneText(R"({"objects": [)" + tree + "]}", "Scenes/deep", roots);
+                } else {
+                    auto deep = Prefab::Parse(tree, "Piles/deep");
+                    ASSERT_NE(deep, nullptr);
+                }
+                EXPECT_EQ(c.expected, nullptr) << c.levels << " levels loaded";
+            } catch (const ContentError& e) {
+                ASSERT_NE(c.expected, nullptr) << e.what();
+                EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(scene ? "Scenes/deep" : "Piles/deep"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+}
+
+TEST_F(TemplateTest, ATemplateThatIncludesItselfIsAContentError) {
+    assets.Write("Piles/a.json", R"({"name": "A", "children": [{"template": "Piles/b"}]})");
+    assets.Write("Piles/b.json", R"({"name": "B", "children": [{"template": "Piles/a"}]})");
+    assets.Write("Piles/self.json", R"({"name": "S", "children": [{"template": "Piles/self"}]})");
+    EXPECT_EQ(Resources::Load<Prefab>("Piles/a"), nullptr);
+    EXPECT_TRUE(Log::CapturedContains("the template 'Piles/a' includes itself", LogLevel::Error));
+    EXPECT_EQ(Resources::Load<Prefab>("Piles/self"), nullptr);
+    EXPECT_TRUE(
+        Log::CapturedContains("the template 'Piles/self' includes itself", LogLevel::Error));
 }
 
 TEST_F(TemplateTest, LoadResourceCachesAndNestsTemplates) {

@@ -16,9 +16,9 @@
 
 namespace {
 
-int RunGame(const std::string& args, std::string& output) {
+int RunGame(const std::string& args, std::string& output, const std::string& environment = "") {
     TestSupport::CommandResult r =
-        TestSupport::RunCommand(std::string(TOBRIVANTO_EXE) + " " + args);
+        TestSupport::RunCommand(environment + std::string(TOBRIVANTO_EXE) + " " + args);
     output += r.output;
     return r.exitCode;
 }
@@ -151,6 +151,60 @@ TEST(BootExecutableTest, ASecondCopyOnTheSameDataFolderSavesNothingUntilTheFirst
     EXPECT_EQ(RunGame(play, output), 0) << output;
     EXPECT_EQ(output.find("Another copy"), std::string::npos) << output;
     EXPECT_EQ(Engine::PrefsStore::Open(db)->GetInt("current_gate"), 2);
+}
+
+std::string ShippedText(const std::string& path) {
+    return ReadFile(std::string(TOBRIVANTO_SOURCE_DIR) + "/assets/" + path);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Broken content in front of the shipped one: the game stops with a content error naming the
+// file, the path and the field (6 for the tables, 2 for a scene), or logs what play can go on
+// without; it never crashes.
+TEST(BootExecutableTest, BrokenContentIsAContentErrorNeverACrash) {
+    std::string deepScene = R"({"objects": [)";
+    for (int i = 0; i < 100'000; ++i) {
+        deepScene += R"({"name": "L", "children": [)";
+    }
+    for (int i = 0; i < 100'000; ++i) {
+        deepScene += "]}";
+    }
+    deepScene += "]}";
+    struct Case {
+        std::string file, text;
+        int exitCode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Configs/RoleData.json",
+         Replaced(ShippedText("Configs/RoleData.json"), "\"speed\": 10.0", "\"speed\": 1e999"), 6,
+         "Configs/RoleData: [0].speed: field 'speed': not valid JSON"},
+        {"Scenes/Main.json",
+         Replaced(ShippedText("Scenes/Main.json"), "\"position\": [", "\"position\": [1e999, "), 2,
+         "Scenes/Main: objects["},
+        {"Scenes/Main.json", deepScene, 2, "arrays and objects nest deeper than 256 levels"},
+        {"Configs/ItemData.json", Replaced(ShippedText("Configs/ItemData.json"), "10000", "9999"),
+         6, "the currency 10000 is missing from the item table"},
+        {"Configs/GeneralConfig.json",
+         Replaced(ShippedText("Configs/GeneralConfig.json"), "http://127.0.0.1:8765/leaderboard",
+                  "127.0.0.1 leaderboard"),
+         0, "'127.0.0.1 leaderboard' is not an http(s) address"},
+    };
+    for (const Case& c : cases) {
+        TestSupport::TempDataDir data;
+        TestSupport::TempAssets assets;
+        assets.Write(c.file, c.text);
+        std::string output;
+        const int code = RunGame("--headless --seconds 2 --data-dir " + data.dir(), output,
+                                 "TOBRIVANTO_ASSETS=" + assets.dir() + " ");
+        EXPECT_EQ(code, c.exitCode) << c.expected << "\n" << output;
+        EXPECT_NE(output.find(c.expected), std::string::npos) << c.expected << "\n" << output;
+    }
 }
 
 }  // namespace

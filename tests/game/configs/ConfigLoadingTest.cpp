@@ -1,6 +1,10 @@
 // Loading the ten tables through the engine's resources: the game's own content, the quest
 // indexes, and the clear error a broken table gives.
+#include <fstream>
+#include <functional>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/ContentError.h"
 #include "engine/core/FileSystem.h"
@@ -99,7 +103,7 @@ TEST_F(ConfigLoadingTest, ABrokenTableIsAnErrorNamingTableRecordAndField) {
            "post_id": 0, "root_id": 0, "open": 1, "overwrite": 0}])";
     const BrokenCase cases[] = {
         {"BuffData", nullptr, "", "", "the table is missing"},
-        {"ItemData", "[{\"id\": 1,", "", "", "not valid JSON"},
+        {"ItemData", "[{\"id\": 1,", "[0].id", "id", "not valid JSON"},
         {"ItemData", "{\"id\": 1}", "", "", "expected an array of records, got object"},
         {"BlockData", "[3]", "record 0", "", "expected a record (an object), got number"},
         {"BlockData", "[{\"id\": 1, \"type\": 1}]", "record 0 (id 1)", "block_name", "missing"},
@@ -179,6 +183,84 @@ TEST_F(ConfigLoadingTest, ABrokenTableIsAnErrorNamingTableRecordAndField) {
     // Once the content is whole again, the next access loads.
     EXPECT_NO_THROW(GameConfigs::instance());
     EXPECT_THROW(GameConfigs::ValidateTable("Configs/Nothing", "[]"), Engine::ContentError);
+}
+
+// The real table `name` ("GateData"), changed by `edit`, as its JSON text.
+std::string EditedTable(const std::string& name, const std::function<void(nlohmann::json&)>& edit) {
+    std::ifstream in(std::string(TOBRIVANTO_SOURCE_DIR) + "/assets/Configs/" + name + ".json");
+    nlohmann::json table = nlohmann::json::parse(in);
+    edit(table);
+    return table.dump();
+}
+
+void Erase(nlohmann::json& table, const nlohmann::json& id) {
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        if ((*it)["id"] == id) {
+            table.erase(it);
+            return;
+        }
+    }
+}
+
+TEST_F(ConfigLoadingTest, WhatTheTablesNameMustExist) {
+    using Json = nlohmann::json;
+    struct Case {
+        const char* table;
+        std::function<void(Json&)> edit;
+        const char* expected;
+        bool refuses;
+    };
+    const Case cases[] = {
+        {"GateData", [](Json& t) { t[0]["scene"] = "Nowhere"; },
+         "Configs/GateData: record 0 (id 1): field 'scene': names the scene 'Nowhere'", true},
+        {"GateData", [](Json& t) { t = Json::array(); }, "the gate table has no gate", true},
+        {"RoleData", [](Json& t) { t[1]["skill"] = 999; },
+         "Configs/RoleData: record 1 (id 2): field 'skill': names skill 999", true},
+        {"RoleData", [](Json& t) { t[0]["skill_sprint"] = 998; }, "field 'skill_sprint'", true},
+        {"RoleData", [](Json& t) { t[0]["speed"] = -1; }, "field 'speed': a hero cannot run", true},
+        {"SkillData", [](Json& t) { t[0]["bullet"] = "laser"; },
+         "field 'bullet': names the bullet 'laser'", true},
+        {"SkillData", [](Json& t) { t[4]["crash_bullet"] = "ram"; }, "field 'crash_bullet'", true},
+        {"BuffData", [](Json& t) { t[8]["param_str"] = "boulder"; },
+         "field 'param_str': names the bullet 'boulder'", true},
+        {"ItemData", [](Json& t) { Erase(t, 10000); }, "the currency 10000 is missing", true},
+        {"GeneralConfig", [](Json& t) { Erase(t, "QuestFreshDay"); }, "'QuestFreshDay'", true},
+        {"GeneralConfig",
+         [](Json& t) {
+             for (Json& row : t) {
+                 if (row["id"] == "LeaderboardUrl") {
+                     row["content"] = "leaderboard here";
+                 }
+             }
+         },
+         "'leaderboard here' is not an http(s) address", false},
+        {"GeneralConfig", [](Json& t) { Erase(t, "LeaderboardUrl"); },
+         "the leaderboard's address is missing", false},
+        {"EndlessLevelData",
+         [](Json& t) {
+             t[0]["blocks"] = {"1#2", "1#2#2"};
+         },
+         "Configs/EndlessLevelData: record 0 (id 1): field 'blocks[0]': '1#2' is not", false},
+        {"EndlessLevelData", [](Json& t) { t[1]["blocks"][0] = "x#y#z"; }, "'x#y#z' is not", false},
+        {"EndlessLevelData", [](Json& t) { t[1]["blocks"][1] = "9#1#1"; },
+         "'9#1#1' names block group 9", false},
+        {"EndlessLevelData", [](Json& t) { t = Json::array(); }, "no level 1", true},
+        {"BlockData", [](Json& t) { t = Json::array(); }, "the endless mode has no blocks", true},
+    };
+    EXPECT_TRUE(GameConfigs::instance().CheckReferences().empty()) << "the shipped content";
+    for (const Case& c : cases) {
+        TestSupport::TempAssets assets;
+        assets.Write(std::string("Configs/") + c.table + ".json", EditedTable(c.table, c.edit));
+        const auto problems = GameConfigs::Load()->CheckReferences();
+        bool found = false;
+        for (const ConfigProblem& problem : problems) {
+            if (std::string(problem.error.what()).find(c.expected) != std::string::npos) {
+                found = true;
+                EXPECT_EQ(problem.refuses, c.refuses) << problem.error.what();
+            }
+        }
+        EXPECT_TRUE(found) << c.expected;
+    }
 }
 
 }  // namespace
