@@ -201,11 +201,14 @@ std::vector<ConfigProblem> GameConfigs::CheckReferences() const {
     if (!anyGate) {
         refuse(p[3], "", "", "the gate table has no gate to play (no id above 0)");
     }
+    // Gold pays every run and price; without diamonds or hearts only their shows are empty.
     for (const int32_t currency :
          {GameConsts::CASH_GOLD_ID, GameConsts::CASH_DIAMOND_ID, GameConsts::ITEM_HEART}) {
         if (m_ItemData.Get(currency) == nullptr) {
-            refuse(p[4], "", "id",
-                   "the currency " + std::to_string(currency) + " is missing from the item table");
+            const std::string message =
+                "the currency " + std::to_string(currency) + " is missing from the item table";
+            problems.push_back({Engine::ContentError(p[4], "", "id", message),
+                                currency == GameConsts::CASH_GOLD_ID});
         }
     }
     const auto& buffs = m_BuffData.items();

@@ -56,10 +56,10 @@ public:
     static void ValidateTable(const std::string& path, const std::string& text);
 
     /// What the tables name that does not exist or cannot be played, in table order: a gate
-    /// table without gates, a gate's scene, a hero's skills, a skill's or buff's bullet, the
-    /// three currencies, the quests' refresh periods, empty endless tables and a negative
-    /// hero speed refuse the game; a bad leaderboard address and endless block rules that are
-    /// not three whole numbers or name no block group are logged and skipped.
+    /// table without gates, a gate's scene, a hero's skills, a skill's or buff's bullet, gold,
+    /// the quests' refresh periods, empty endless tables and a negative hero speed refuse the
+    /// game; missing diamonds or hearts, a bad leaderboard address and endless block rules
+    /// that are not three whole numbers or name no block group are logged and skipped.
     std::vector<ConfigProblem> CheckReferences() const;
 
     GameConfigs(const GameConfigs&) = delete;
