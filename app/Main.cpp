@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -19,6 +22,7 @@
 
 #include "Quorvel.UIManager/UIManager.h"
 #include "app/AppOptions.h"
+#include "app/AppPlatform.h"
 #include "app/Graphics.h"
 #include "app/Modules.h"
 #include "app/Replay.h"
@@ -122,15 +126,139 @@ bool WriteReport(const std::string& path, const Engine::Runtime& rt,
     return static_cast<bool>(out);
 }
 
+// Everything a session keeps from the boot to the last frame. In a browser the frames run
+// after `main` has returned, so it lives on the heap, not in `main`'s frame.
+struct Session {
+    Tobrivanto::App::AppOptions options;
+    std::optional<Tobrivanto::App::ReplayPlayer> replay;
+    std::unique_ptr<Engine::Runtime> runtime;
+    std::optional<Tobrivanto::App::RunFigures> figures;
+    std::optional<EndlessStart> endlessStart;
+    std::optional<Tobrivanto::App::ReplayRecorder> recorder;
+    std::optional<Quorvel::Tobrivanto::Autoplay::Autoplayer> bot;
+    std::optional<int64_t> frameLimit;
+    std::chrono::steady_clock::duration frameLength{};
+    std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::time_point next;
+    bool screenshotPending = false;
+    int64_t frame = 0;
+    int exitCode = 0;
+
+    // One frame; false once the session is over.
+    bool Frame() {
+        using Clock = std::chrono::steady_clock;
+        if (g_stop || runtime->quitRequested() || (frameLimit && frame >= *frameLimit)) {
+            return false;
+        }
+        if (options.headless) {
+            const double delta = replay ? replay->BeginFrame(frame, *runtime) : options.frameDelta;
+            if (recorder) {
+                recorder->BeginFrame(frame, delta);
+            }
+            if (bot) {
+                bot->Act(delta);
+            }
+            runtime->Step(delta);
+            if (recorder) {
+                recorder->EndFrame(*runtime);
+            }
+        } else {
+            const auto now = Clock::now();
+            const double delta = std::chrono::duration<double>(now - last).count();
+            if (recorder) {
+                recorder->BeginFrame(frame, delta);
+            }
+            if (bot) {
+                bot->Act(delta);
+            }
+            runtime->Step(delta);
+            if (recorder) {
+                recorder->EndFrame(*runtime);
+            }
+            last = now;
+            // With vsync the buffer swap paces the loop; otherwise frames are capped.
+            if (!options.vsync) {
+                next = std::max(next + frameLength, now);
+                std::this_thread::sleep_until(next);
+            }
+        }
+        ++frame;
+        figures->Poll();
+        endlessStart->Poll();
+        if (screenshotPending && Engine::Time::unscaledTime() + 1e-9 >= options.screenshotAt) {
+            screenshotPending = false;
+            std::string error;
+            if (!Tobrivanto::App::WriteScreenshot(*runtime, options.screenshotFile, error)) {
+                std::fprintf(stderr, "tobrivanto: no screenshot '%s': %s\n",
+                             options.screenshotFile.c_str(), error.c_str());
+                exitCode = 5;
+            }
+        }
+        return true;
+    }
+
+    // After the last frame: quit callbacks, the files asked for, then the runtime goes.
+    int Finish() {
+        if (screenshotPending) {
+            std::fprintf(stderr, "tobrivanto: no screenshot '%s': the run ended before %g s\n",
+                         options.screenshotFile.c_str(), options.screenshotAt);
+            exitCode = 5;
+        }
+        runtime->NotifyQuit();
+        if (recorder) {
+            recorder->Close();
+        }
+        if (runtime->exitStatus() != 0) {
+            exitCode = std::max(exitCode, runtime->exitStatus());
+        }
+        if (!options.audioOut.empty() && !Tobrivanto::App::FinishAudioOut(*runtime)) {
+            std::fprintf(stderr, "tobrivanto: cannot write the audio '%s'\n",
+                         options.audioOut.c_str());
+            exitCode = 3;
+        }
+        if (!options.reportFile.empty() && !WriteReport(options.reportFile, *runtime, options)) {
+            std::fprintf(stderr, "tobrivanto: cannot write the report '%s'\n",
+                         options.reportFile.c_str());
+            exitCode = 3;
+        }
+        bot.reset();
+        recorder.reset();
+        endlessStart.reset();
+        figures.reset();
+        runtime.reset();
+        // Quitting saves: whatever was written since the last Save, in OnApplicationQuit, or
+        // while the runtime took the scenes down.
+        Engine::PlayerPrefs::Shutdown();
+        // Cached templates hold objects of their own: they go while the object table they are
+        // listed in still exists, not among the statics at process exit.
+        Engine::Resources::ClearCache();
+        Engine::Log::Info("tobrivanto stopped");
+        return exitCode;
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace Tobrivanto::App;
-    AppOptions options;
-    if (auto code = ParseOptions(argc, argv, options)) {
-        return *code;
+    auto session = std::make_shared<Session>();
+    AppOptions& options = session->options;
+    {
+        // The platform may add words to the command line (a browser: the page's URL query).
+        std::vector<std::string> words(argv, argv + argc);
+        for (std::string& word : PlatformArguments()) {
+            words.push_back(std::move(word));
+        }
+        std::vector<char*> args;
+        for (std::string& word : words) {
+            args.push_back(word.data());
+        }
+        if (auto code = ParseOptions(int(args.size()), args.data(), options)) {
+            return *code;
+        }
     }
-    std::optional<ReplayPlayer> replay;
+    ApplyPlatformDefaults(options);
+    std::optional<ReplayPlayer>& replay = session->replay;
     if (!options.replayFile.empty()) {
         replay.emplace();
         std::string error;
@@ -175,138 +303,58 @@ int main(int argc, char** argv) {
     // and moved by the frames' real lengths), so that its replay sees the same times.
     ro.virtualClock = options.headless || !options.recordFile.empty();
     ro.seed = options.seed;
-    int exitCode = 0;
-    {
-        Engine::Runtime runtime(ro);
-        try {
-            AddSubsystems(runtime, options);
-        } catch (const std::runtime_error& e) {
-            std::fprintf(stderr, "tobrivanto: %s\n", e.what());
-            return 4;
-        }
-        if (options.gate && !GateExists(*options.gate)) {
-            std::fprintf(stderr, "tobrivanto: there is no gate %d in the gate table\n",
-                         static_cast<int>(*options.gate));
-            return 7;
-        }
-        RunFigures figures;
-        EndlessStart endlessStart(options.endless);
-        std::optional<ReplayRecorder> recorder;
-        if (!options.recordFile.empty()) {
-            recorder.emplace();
-            std::string error;
-            if (!recorder->Open(options.recordFile, options, runtime, error)) {
-                std::fprintf(stderr, "tobrivanto: cannot record to '%s': %s\n",
-                             options.recordFile.c_str(), error.c_str());
-                return 3;
-            }
-        }
-        if (replay) {
-            replay->Attach(runtime);
-        }
-        std::optional<Quorvel::Tobrivanto::Autoplay::Autoplayer> bot;
-        if (options.autoplay) {
-            Quorvel::Tobrivanto::Autoplay::Autoplayer::Options play;
-            play.endless = options.endless;
-            play.armEndless = [] { ArmEndless(); };
-            bot.emplace(replay ? replay->botInput() : runtime.input(), std::move(play));
-        }
-        if (!runtime.scenes().LoadSceneNow(options.scene)) {
-            std::fprintf(stderr, "tobrivanto: cannot open scene '%s' (see the log above)\n",
-                         options.scene.c_str());
-            return 2;
-        }
-
-        std::optional<int64_t> frameLimit = options.frames;
-        if (options.seconds) {
-            const auto byTime =
-                static_cast<int64_t>(std::llround(*options.seconds / options.frameDelta));
-            frameLimit = frameLimit ? std::min(*frameLimit, byTime) : byTime;
-        }
-        using Clock = std::chrono::steady_clock;
-        const auto frameLength = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(options.frameDelta));
-        auto last = Clock::now();
-        auto next = last;
-        bool screenshotPending = !options.screenshotFile.empty();
-        for (int64_t frame = 0; !g_stop && !runtime.quitRequested(); ++frame) {
-            if (frameLimit && frame >= *frameLimit) {
-                break;
-            }
-            if (options.headless) {
-                const double delta =
-                    replay ? replay->BeginFrame(frame, runtime) : options.frameDelta;
-                if (recorder) {
-                    recorder->BeginFrame(frame, delta);
-                }
-                if (bot) {
-                    bot->Act(delta);
-                }
-                runtime.Step(delta);
-                if (recorder) {
-                    recorder->EndFrame(runtime);
-                }
-            } else {
-                const auto now = Clock::now();
-                const double delta = std::chrono::duration<double>(now - last).count();
-                if (recorder) {
-                    recorder->BeginFrame(frame, delta);
-                }
-                if (bot) {
-                    bot->Act(delta);
-                }
-                runtime.Step(delta);
-                if (recorder) {
-                    recorder->EndFrame(runtime);
-                }
-                last = now;
-                // With vsync the buffer swap paces the loop; otherwise frames are capped.
-                if (!options.vsync) {
-                    next = std::max(next + frameLength, now);
-                    std::this_thread::sleep_until(next);
-                }
-            }
-            figures.Poll();
-            endlessStart.Poll();
-            if (screenshotPending && Engine::Time::unscaledTime() + 1e-9 >= options.screenshotAt) {
-                screenshotPending = false;
-                std::string error;
-                if (!WriteScreenshot(runtime, options.screenshotFile, error)) {
-                    std::fprintf(stderr, "tobrivanto: no screenshot '%s': %s\n",
-                                 options.screenshotFile.c_str(), error.c_str());
-                    exitCode = 5;
-                }
-            }
-        }
-        if (screenshotPending) {
-            std::fprintf(stderr, "tobrivanto: no screenshot '%s': the run ended before %g s\n",
-                         options.screenshotFile.c_str(), options.screenshotAt);
-            exitCode = 5;
-        }
-        runtime.NotifyQuit();
-        if (recorder) {
-            recorder->Close();
-        }
-        if (runtime.exitStatus() != 0) {
-            exitCode = std::max(exitCode, runtime.exitStatus());
-        }
-        if (!options.audioOut.empty() && !FinishAudioOut(runtime)) {
-            std::fprintf(stderr, "tobrivanto: cannot write the audio '%s'\n",
-                         options.audioOut.c_str());
-            exitCode = 3;
-        }
-        if (!options.reportFile.empty() && !WriteReport(options.reportFile, runtime, options)) {
-            std::fprintf(stderr, "tobrivanto: cannot write the report '%s'\n",
-                         options.reportFile.c_str());
-            exitCode = 3;
+    session->runtime = std::make_unique<Engine::Runtime>(ro);
+    Engine::Runtime& runtime = *session->runtime;
+    try {
+        AddSubsystems(runtime, options);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "tobrivanto: %s\n", e.what());
+        return 4;
+    }
+    if (options.gate && !GateExists(*options.gate)) {
+        std::fprintf(stderr, "tobrivanto: there is no gate %d in the gate table\n",
+                     static_cast<int>(*options.gate));
+        return 7;
+    }
+    session->figures.emplace();
+    session->endlessStart.emplace(options.endless);
+    if (!options.recordFile.empty()) {
+        session->recorder.emplace();
+        std::string error;
+        if (!session->recorder->Open(options.recordFile, options, runtime, error)) {
+            std::fprintf(stderr, "tobrivanto: cannot record to '%s': %s\n",
+                         options.recordFile.c_str(), error.c_str());
+            return 3;
         }
     }
-    // Quitting saves: whatever was written since the last Save, in OnApplicationQuit, or while
-    // the runtime took the scenes down.
-    Engine::PlayerPrefs::Shutdown();
-    // Cached templates hold objects of their own: they go while the object table they are
-    // listed in still exists, not among the statics at process exit.
-    Engine::Resources::ClearCache();
-    Engine::Log::Info("tobrivanto stopped");
-    return exitCode;
+    if (replay) {
+        replay->Attach(runtime);
+    }
+    if (options.autoplay) {
+        Quorvel::Tobrivanto::Autoplay::Autoplayer::Options play;
+        play.endless = options.endless;
+        play.armEndless = [] { ArmEndless(); };
+        session->bot.emplace(replay ? replay->botInput() : runtime.input(), std::move(play));
+    }
+    StartPlatform(runtime, *session->figures);
+    if (!runtime.scenes().LoadSceneNow(options.scene)) {
+        std::fprintf(stderr, "tobrivanto: cannot open scene '%s' (see the log above)\n",
+                     options.scene.c_str());
+        return 2;
+    }
+
+    session->frameLimit = options.frames;
+    if (options.seconds) {
+        const auto byTime =
+            static_cast<int64_t>(std::llround(*options.seconds / options.frameDelta));
+        session->frameLimit = session->frameLimit ? std::min(*session->frameLimit, byTime) : byTime;
+    }
+    using Clock = std::chrono::steady_clock;
+    session->frameLength = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(options.frameDelta));
+    session->last = Clock::now();
+    session->next = session->last;
+    session->screenshotPending = !options.screenshotFile.empty();
+    return RunFrames([session] { return session->Frame(); },
+                     [session] { return session->Finish(); });
 }

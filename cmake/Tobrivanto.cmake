@@ -31,6 +31,15 @@ if(TOBRIVANTO_FUZZ)
   # check ("Cannot represent a difference across sections"); the rest of UBSan stays.
   target_compile_options(tobrivanto_options INTERFACE -fno-sanitize=function)
 endif()
+if(EMSCRIPTEN)
+  # The engine reports content errors as exceptions; the browser build keeps them (the
+  # JavaScript-based form, which every phone browser runs).
+  target_compile_options(tobrivanto_options INTERFACE -fexceptions)
+  target_link_options(tobrivanto_options INTERFACE -fexceptions)
+  # Its clang 14 compiles coroutines through <experimental/coroutine> (engine/core/Coroutine.h)
+  # and says so at every coroutine.
+  target_compile_options(tobrivanto_options INTERFACE -Wno-deprecated-experimental-coroutine)
+endif()
 target_include_directories(tobrivanto_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_definitions(tobrivanto_options INTERFACE
   TOBRIVANTO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

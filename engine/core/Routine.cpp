@@ -17,6 +17,16 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
+void Routine::Resume(Handle h) {
+    promise_type* root = h.promise().root;
+    while (h) {
+        root->next = {};
+        h.resume();
+        // Read before anything else runs: the chain may have ended and its frames gone.
+        h = std::exchange(root->next, {});
+    }
+}
+
 void Routine::promise_type::Suspend(RoutineWait w, std::coroutine_handle<promise_type> self) {
     wait = std::move(w);
     wait.frame = Time::frameCount();

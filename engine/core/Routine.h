@@ -1,11 +1,11 @@
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
 namespace Engine {
@@ -14,9 +14,9 @@ namespace Engine {
 struct RoutineWait {
     enum class Kind { None, NextFrame, GameTime, RealTime, Until };
     Kind kind = Kind::None;
-    double until = 0.0;                 // seconds on the clock of the kind
-    int64_t frame = 0;                  // frame of suspension: never resumed in that frame
-    std::function<bool()> predicate;    // for Until
+    double until = 0.0;               // seconds on the clock of the kind
+    int64_t frame = 0;                // frame of suspension: never resumed in that frame
+    std::function<bool()> predicate;  // for Until
 };
 
 /// A routine that waits across frames: a C++20 coroutine returning `Routine`.
@@ -27,13 +27,18 @@ struct RoutineWait {
 /// `WaitUntil(predicate)`, and another `Routine`, which runs at once and resumes the caller
 /// when it ends. Routines are started with `Behaviour::StartRoutine` (or
 /// `RoutineScheduler::Start`) and resume in the frame's routine phase, after `Update`.
+///
+/// Control passes between a routine and one it awaits without symmetric transfer (which
+/// WebAssembly builds only get with tail calls, missing from some phone browsers): an awaiter
+/// names the routine to run next in its root, and `Resume` runs each one it is handed.
 class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
         std::coroutine_handle<promise_type> continuation;  // the routine awaiting this one
-        promise_type* root = this;                          // the top-level routine
-        std::coroutine_handle<promise_type> leaf;           // the root's deepest suspended routine
+        promise_type* root = this;                         // the top-level routine
+        std::coroutine_handle<promise_type> leaf;          // the root's deepest suspended routine
+        std::coroutine_handle<promise_type> next;          // root only: the routine to run next
 
         Routine get_return_object() {
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -41,13 +46,12 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
                 if (p.continuation) {
                     p.root->leaf = p.continuation;
-                    return p.continuation;
+                    p.root->next = p.continuation;
                 }
-                return std::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -58,6 +62,10 @@ public:
         void Suspend(RoutineWait w, std::coroutine_handle<promise_type> self);
     };
     using Handle = std::coroutine_handle<promise_type>;
+
+    /// Resumes `h` (a suspended routine) and then each routine control passes to, until the
+    /// root's chain waits or ends.
+    static void Resume(Handle h);
 
     Routine() = default;
     explicit Routine(Handle h) : m_handle(h) {}
@@ -78,13 +86,13 @@ public:
 
     // Awaiting a routine runs it at once, inside the caller's root.
     bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
-    std::coroutine_handle<> await_suspend(Handle caller) noexcept {
+    void await_suspend(Handle caller) noexcept {
         auto& child = m_handle.promise();
         child.continuation = caller;
         child.root = caller.promise().root;
         child.root->leaf = m_handle;
+        child.root->next = m_handle;
         child.wait = {};
-        return m_handle;
     }
     void await_resume() const noexcept {}
 

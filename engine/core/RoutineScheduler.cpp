@@ -31,9 +31,12 @@ bool RoutineScheduler::WaitOver(const RoutineWait& wait) {
     }
     switch (wait.kind) {
         case RoutineWait::Kind::None:
-        case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::GameTime: return Time::time() >= wait.until;
-        case RoutineWait::Kind::RealTime: return Time::realtimeSinceStartup() >= wait.until;
+        case RoutineWait::Kind::NextFrame:
+            return true;
+        case RoutineWait::Kind::GameTime:
+            return Time::time() >= wait.until;
+        case RoutineWait::Kind::RealTime:
+            return Time::realtimeSinceStartup() >= wait.until;
         case RoutineWait::Kind::Until: {
             bool over = true;
             if (wait.predicate) {
@@ -54,7 +57,7 @@ RoutineHandle RoutineScheduler::Start(Object* owner, Routine routine) {
     Routine::Handle root = routine.Release();
     root.promise().root = &root.promise();
     root.promise().leaf = root;
-    root.resume();
+    Routine::Resume(root);
     if (root.done()) {
         root.destroy();
         return {};
@@ -117,7 +120,7 @@ void RoutineScheduler::ResumeDue() {
         Routine::Handle root = e.root;
         m_running = root;
         m_stopRunning = false;
-        leaf.resume();
+        Routine::Resume(leaf);
         m_running = {};
         if (root.done() || m_stopRunning) {
             for (auto& f : m_entries) {

@@ -16,7 +16,25 @@ PrefsLock& Lock() {
     static PrefsLock lock;
     return lock;
 }
+
+std::function<void()>& SavedListener() {
+    static std::function<void()> listener;
+    return listener;
+}
+
+bool SaveAndTell(PrefsStore& store) {
+    const bool hadWrites = store.pendingCount() > 0;
+    const bool saved = store.Save();
+    if (saved && hadWrites && SavedListener()) {
+        SavedListener()();
+    }
+    return saved;
+}
 }  // namespace
+
+void PlayerPrefs::SetSavedListener(std::function<void()> listener) {
+    SavedListener() = std::move(listener);
+}
 
 PrefsStore& PlayerPrefs::Store() {
     auto& store = Current();
@@ -56,7 +74,7 @@ std::unique_ptr<PrefsStore> PlayerPrefs::Install(std::unique_ptr<PrefsStore> sto
 
 void PlayerPrefs::Shutdown() {
     if (auto& store = Current()) {
-        store->Save();
+        SaveAndTell(*store);
         store.reset();
     }
     Lock().Release();
@@ -91,7 +109,7 @@ bool PlayerPrefs::HasKey(const std::string& key) {
 }
 
 bool PlayerPrefs::Save() {
-    return Store().Save();
+    return SaveAndTell(Store());
 }
 
 }  // namespace Engine

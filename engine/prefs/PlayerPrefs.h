@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,9 @@ public:
     /// the previous store, which the caller then owns. Null closes without saving. The data
     /// folder's lock is released (it belongs to the store opened from the folder).
     static std::unique_ptr<PrefsStore> Install(std::unique_ptr<PrefsStore> store);
+    /// Called after each `Save` (and the save of `Shutdown`) that made pending writes
+    /// durable; the browser build copies the file into the page's storage then. Empty: none.
+    static void SetSavedListener(std::function<void()> listener);
     /// Saves pending writes, closes the store and releases the lock; the next use opens the
     /// data folder's database again. Does nothing when no store is open.
     static void Shutdown();

@@ -7,6 +7,7 @@
 #include "Quorvel.Utils/RealTimeTimer.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
+#include "engine/core/ParseFloat.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
@@ -92,19 +93,12 @@ GameController::NormalGateStage::NormalGateStage(std::optional<std::string> scen
 }
 
 bool GameController::NormalGateStage::ParseGap(const std::string& entry, float& value) {
-    const char* first = entry.data();
-    const char* last = first + entry.size();
-    if (first != last && *first == '+') {
-        ++first;  // from_chars takes no plus sign
+    std::string_view text(entry);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
     }
-    float parsed = 0.f;
-    const auto [end, error] = std::from_chars(first, last, parsed, std::chars_format::general);
-    // Names such as "inf" or "nan" would read as numbers; only finite gaps count.
-    if (error != std::errc() || end != last || first == last || !std::isfinite(parsed)) {
-        return false;
-    }
-    value = parsed;
-    return true;
+    // Only finite decimal gaps count (no "inf" or "nan").
+    return Engine::ParseFloat(text, value);
 }
 
 void GameController::NormalGateStage::CalculateCurrent() {

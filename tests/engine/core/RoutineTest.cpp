@@ -75,6 +75,35 @@ TEST_F(RoutineTest, NestedRoutinesAndWaitUntil) {
     EXPECT_EQ(log.back(), "flag seen");
 }
 
+// Control passes between awaiting and awaited routines within the frame: into a routine as
+// it is awaited, and back to its caller as it ends, however deep the chain.
+TEST_F(RoutineTest, ChainsOfAwaitedRoutinesPassControlWithinTheFrame) {
+    auto leaf = [](std::vector<std::string>& log, bool wait) -> Routine {
+        log.push_back("leaf " + std::to_string(Time::frameCount()));
+        if (wait) {
+            co_await NextFrame();
+            log.push_back("leaf woke " + std::to_string(Time::frameCount()));
+        }
+    };
+    auto middle = [](std::vector<std::string>& log, auto leaf) -> Routine {
+        co_await leaf(log, false);
+        co_await leaf(log, true);
+        log.push_back("middle " + std::to_string(Time::frameCount()));
+    };
+    owner->StartRoutine([](std::vector<std::string>& log, auto middle, auto leaf) -> Routine {
+        for (int i = 0; i < 2; ++i) {
+            co_await middle(log, leaf);
+        }
+        log.push_back("top " + std::to_string(Time::frameCount()));
+    }(log, middle, leaf));
+    EXPECT_EQ(log, (std::vector<std::string>{"leaf 0", "leaf 0"}));
+    host.Frames(3);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"leaf 0", "leaf 0", "leaf woke 1", "middle 1", "leaf 1",
+                                        "leaf 1", "leaf woke 2", "middle 2", "top 2"}));
+    EXPECT_EQ(host.runtime().routines().Count(), 0u);
+}
+
 TEST_F(RoutineTest, StopsWhenItsOwnerIsDestroyedOrDeactivated) {
     int ticks = 0;
     auto forever = [](int& t) -> Routine {

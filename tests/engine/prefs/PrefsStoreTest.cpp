@@ -474,4 +474,28 @@ TEST_F(PrefsStoreTest, TheDataFolderIsLockedWhileItsStoreIsOpen) {
     PlayerPrefs::Shutdown();
 }
 
+// The browser build copies the file into the page's storage from this listener, so it must
+// hear every save that wrote something, and only those.
+TEST_F(PrefsStoreTest, TheSavedListenerHearsEverySaveThatWroteAndNoOther) {
+    PlayerPrefs::Shutdown();
+    int heard = 0;
+    PlayerPrefs::SetSavedListener([&heard] { ++heard; });
+    EXPECT_TRUE(PlayerPrefs::Save());  // nothing pending
+    EXPECT_EQ(heard, 0);
+    PlayerPrefs::SetInt("gold", 5);
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_EQ(heard, 1);
+    PlayerPrefs::SetInt("gold", 6);
+    PlayerPrefs::Shutdown();  // the quit's save
+    EXPECT_EQ(heard, 2);
+
+    // A store that cannot write: its saves fail and are not heard.
+    PlayerPrefs::Install(PrefsStore::InMemory());
+    PlayerPrefs::SetInt("gold", 7);
+    EXPECT_FALSE(PlayerPrefs::Save());
+    EXPECT_EQ(heard, 2);
+    PlayerPrefs::Install(nullptr);
+    PlayerPrefs::SetSavedListener({});
+}
+
 }  // namespace
