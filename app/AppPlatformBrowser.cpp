@@ -50,9 +50,9 @@ EM_JS(void, UnlockAudioOnGesture, (), {
     var resume = function() {
         var sdl = Module['SDL2'];
         var context = sdl && sdl.audioContext;
-        if (context&& context.state != = 'running')
+        if (context && context.state != 'running')
             context.resume();
-        if (context&& context.state == = 'running') {
+        if (context && context.state == 'running') {
             [ 'touchstart', 'touchend', 'pointerdown', 'mousedown', 'keydown' ].forEach(
                 function(t) { document.removeEventListener(t, resume, true); });
         }

@@ -191,7 +191,7 @@ EMSCRIPTEN_KEEPALIVE const char* tobrivanto_status() {
     j["audioUnlocked"] =
         EM_ASM_INT({
             var sdl = Module['SDL2'];
-            return sdl && sdl.audioContext && sdl.audioContext.state == = 'running' ? 1 : 0;
+            return sdl && sdl.audioContext && sdl.audioContext.state == 'running' ? 1 : 0;
         }) != 0;
     j["storage"] = Engine::BrowserStorage::Available() ? "ok" : "unavailable";
     j["persisted"] = Engine::BrowserStorage::persisted();

@@ -131,6 +131,11 @@ WebRequestSystem* WebRequestSystem::Current() {
 }
 
 void WebRequestSystem::Enqueue(std::shared_ptr<detail::WebRequestState> state) {
+    state->sequence = m_nextSequence++;
+    if (m_tape && m_tape->replays()) {
+        m_onTape.emplace(state->sequence, std::move(state));
+        return;
+    }
     if (!SplitHttpUrl(state->url)) {
         state->workerResponse.result = WebRequestResult::NetworkError;
         state->workerResponse.error = "not an absolute http address";
@@ -166,11 +171,26 @@ void WebRequestSystem::Interrupt(const detail::WebRequestState& state) {
 }
 
 void WebRequestSystem::OnFrameStart() {
+    std::vector<std::shared_ptr<detail::WebRequestState>> finished;
+    if (m_tape && m_tape->replays()) {
+        std::vector<std::pair<uint64_t, WebResponse>> due;
+        m_tape->TakeDue(due);
+        for (auto& [sequence, response] : due) {
+            auto it = m_onTape.find(sequence);
+            if (it == m_onTape.end()) {
+                Log::Warning("replay: the recording answers web request {}, which was not made",
+                             sequence);
+                continue;
+            }
+            it->second->workerResponse = std::move(response);
+            finished.push_back(std::move(it->second));
+            m_onTape.erase(it);
+        }
+    }
     auto& all = FinishedList();
-    if (all.empty()) {
+    if (all.empty() && finished.empty()) {
         return;
     }
-    std::vector<std::shared_ptr<detail::WebRequestState>> finished;
     std::erase_if(all, [&](Finished& f) {
         if (f.system != this) {
             return false;
@@ -186,6 +206,9 @@ void WebRequestSystem::OnFrameStart() {
         state->done = true;
         Log::Debug("web request {}: {}", ResultName(state->response.result),
                    state->response.httpStatus);
+        if (m_tape && !m_tape->replays()) {
+            m_tape->OnHandedOver(state->sequence, state->url, state->response);
+        }
         WebRequest::Callback callback = std::move(state->callback);
         state->callback = {};
         if (!callback) {
@@ -207,7 +230,7 @@ bool WebRequestSystem::WaitIdle(double) {
 
 size_t WebRequestSystem::pending() const {
     const auto mine = [this](const auto& f) { return f->system == this; };
-    return size_t(std::count_if(Flights().begin(), Flights().end(), mine)) +
+    return m_onTape.size() + size_t(std::count_if(Flights().begin(), Flights().end(), mine)) +
            size_t(std::count_if(FinishedList().begin(), FinishedList().end(),
                                 [this](const Finished& f) { return f.system == this; }));
 }

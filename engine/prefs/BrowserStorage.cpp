@@ -10,7 +10,7 @@ namespace Engine {
 bool BrowserStorage::Available() {
     return EM_ASM_INT({
                var s = Module['tobrivantoStorage'];
-               return s && s.state == = 'ok' ? 1 : 0;
+               return s && s.state == 'ok' ? 1 : 0;
            }) != 0;
 }
 

@@ -598,7 +598,15 @@ void GlBackend::EndFrame() {
     if (m_frame % 60 == 0) {
         Evict();
     }
+#ifdef __EMSCRIPTEN__
+    // A browser answers glGetError only once the GPU process has run every queued command,
+    // which would put the whole frame's drawing into its CPU time: check now and then.
+    if (m_frame % 120 == 0) {
+        CheckErrors("drawing a frame");
+    }
+#else
     CheckErrors("drawing a frame");
+#endif
 }
 
 bool GlBackend::ReadPixels(Image& out) {
