@@ -60,10 +60,16 @@ void Land(emscripten_fetch_t* fetch, bool success) {
         std::chrono::duration<double>(SteadyClock::now() - flight->start).count();
     const double timeout = flight->state->options.timeoutSeconds;
     out.httpStatus = fetch->status;
-    if (fetch->data != nullptr && fetch->numBytes > 0) {
+    const size_t maxBody = flight->state->options.maxBodyBytes;
+    const bool tooLarge = fetch->numBytes > maxBody;
+    if (fetch->data != nullptr && fetch->numBytes > 0 && !tooLarge) {
         out.body.assign(fetch->data, size_t(fetch->numBytes));
     }
-    if (success && fetch->status >= 200 && fetch->status < 300) {
+    if (tooLarge) {
+        // The browser has the whole answer by now; the game still takes none of it.
+        out.result = WebRequestResult::NetworkError;
+        out.error = fmt::format("answer larger than {} bytes", maxBody);
+    } else if (success && fetch->status >= 200 && fetch->status < 300) {
         out.result = WebRequestResult::Success;
     } else if (fetch->status != 0) {
         out.result = WebRequestResult::HttpError;
