@@ -13,7 +13,7 @@ file(GLOB_RECURSE web_assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set(web_fonts "${CMAKE_BINARY_DIR}/assets/Fonts")
 set_property(TARGET tobrivanto PROPERTY LINK_DEPENDS
   ${web_assets} "${CMAKE_SOURCE_DIR}/engine/prefs/BrowserStorage.js"
-  "${CMAKE_SOURCE_DIR}/cmake/web/SdlRuntime.js")
+  "${CMAKE_SOURCE_DIR}/cmake/web/SdlRuntime.js" "${CMAKE_CURRENT_SOURCE_DIR}/BrowserStatusHooks.js")
 
 target_link_options(tobrivanto PRIVATE
   -sENVIRONMENT=web
@@ -22,6 +22,7 @@ target_link_options(tobrivanto PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_tobrivanto_status,_tobrivanto_ui_rect
   -sEXPORTED_RUNTIME_METHODS=ccall,cwrap
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/cmake/web/SdlRuntime.js"
+  "SHELL:--post-js ${CMAKE_CURRENT_SOURCE_DIR}/BrowserStatusHooks.js"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${web_fonts}@/assets/Fonts")
 
