@@ -101,7 +101,7 @@ TEST(FrameStatsTest, MillionsOfFramesKeepTheirFiguresInFixedMemory) {
     FrameStats stats;
     const size_t heapBefore = heap();
     for (int i = 0; i < 3'000'000; ++i) {
-        const double ms = 1.0 + (i * 7919 % 10007) * 0.002;
+        const double ms = 1.0 + double(int64_t(i) * 7919 % 10007) * 0.002;
         stats.Record(ms, 0);
         if (i % 100 == 0) {
             sample.push_back(ms);
