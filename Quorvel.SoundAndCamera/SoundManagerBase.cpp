@@ -234,52 +234,15 @@ int32_t SoundManagerBase::PlayInternal(const SfxData& sfx, Kind kind, bool is3D,
         }
     }
     const int32_t id = data->id;
-    Insert(mLoadingList, id, data);
-    // The manager and the id are all the delivery needs (ids are never reused), so it is
-    // kept inside the delegate and a play allocates nothing.
-    data->Load(AudioLoadedDelegate(
-        [this, id](std::shared_ptr<Engine::AudioClip> clip) { DeliverClip(id, std::move(clip)); }));
+    mLoadingList[id] = data;
+    data->Load();
     return id;
-}
-
-SoundManagerBase::RequestList::iterator SoundManagerBase::Find(RequestList& list, int32_t id) {
-    auto it = std::lower_bound(list.begin(), list.end(), id,
-                               [](const auto& entry, int32_t key) { return entry.first < key; });
-    return it != list.end() && it->first == id ? it : list.end();
-}
-
-SoundManagerBase::RequestList::const_iterator SoundManagerBase::Find(const RequestList& list,
-                                                                     int32_t id) {
-    return Find(const_cast<RequestList&>(list), id);
-}
-
-void SoundManagerBase::Insert(RequestList& list, int32_t id, std::shared_ptr<SfxPlayingData> data) {
-    auto it = std::lower_bound(list.begin(), list.end(), id,
-                               [](const auto& entry, int32_t key) { return entry.first < key; });
-    if (it != list.end() && it->first == id) {
-        it->second = std::move(data);
-    } else {
-        list.emplace(it, id, std::move(data));
-    }
-}
-
-void SoundManagerBase::DeliverClip(int32_t id, std::shared_ptr<Engine::AudioClip> clip) {
-    auto it = Find(mLoadingList, id);
-    if (it == mLoadingList.end()) {
-        // The request ended before its clip came.
-        if (clip && SfxPlayingData::ReleaseAudioClip) {
-            SfxPlayingData::ReleaseAudioClip(clip);
-        }
-        return;
-    }
-    const std::shared_ptr<SfxPlayingData> data = it->second;
-    data->OnAudioLoaded(std::move(clip));
 }
 
 std::shared_ptr<SfxPlayingData> SoundManagerBase::TakeSource() {
     while (!mCacheList.empty()) {
-        std::shared_ptr<SfxPlayingData> data = std::move(mCacheList.front());
-        mCacheList.erase(mCacheList.begin());
+        std::shared_ptr<SfxPlayingData> data = mCacheList.front();
+        mCacheList.pop_front();
         if (Engine::AudioSource* s = data->source.Get()) {
             s->gameObject()->SetActive(true);
             return data;
@@ -355,10 +318,10 @@ void SoundManagerBase::StopManually(SfxPlayingData& data) {
 }
 
 SfxPlayingData* SoundManagerBase::FindRequest(int32_t id) const {
-    if (auto it = Find(mPlayingList, id); it != mPlayingList.end()) {
+    if (auto it = mPlayingList.find(id); it != mPlayingList.end()) {
         return it->second.get();
     }
-    if (auto it = Find(mLoadingList, id); it != mLoadingList.end()) {
+    if (auto it = mLoadingList.find(id); it != mLoadingList.end()) {
         return it->second.get();
     }
     return nullptr;
@@ -369,7 +332,7 @@ bool SoundManagerBase::Stop(int32_t id) {
 }
 
 bool SoundManagerBase::FadeOutStop(int32_t id, float fadeout) {
-    if (auto it = Find(mPlayingList, id); it != mPlayingList.end()) {
+    if (auto it = mPlayingList.find(id); it != mPlayingList.end()) {
         SfxPlayingData& data = *it->second;
         if (fadeout <= 0.f) {
             StopManually(data);
@@ -378,7 +341,7 @@ bool SoundManagerBase::FadeOutStop(int32_t id, float fadeout) {
         }
         return true;
     }
-    if (auto it = Find(mLoadingList, id); it != mLoadingList.end()) {
+    if (auto it = mLoadingList.find(id); it != mLoadingList.end()) {
         std::shared_ptr<SfxPlayingData> data = it->second;
         mLoadingList.erase(it);
         StopManually(*data);
@@ -417,7 +380,7 @@ void SoundManagerBase::PauseAll() {
 void SoundManagerBase::ResumeAll() {
     mAllPaused = false;
     for (int32_t id : mHeldByPause) {
-        auto it = Find(mPlayingList, id);
+        auto it = mPlayingList.find(id);
         if (it == mPlayingList.end()) {
             continue;  // stopped while held
         }
@@ -440,7 +403,7 @@ void SoundManagerBase::ReleaseUnused() {
 
 bool SoundManagerBase::OnAudioLoaded(SfxPlayingData& data,
                                      const std::shared_ptr<Engine::AudioClip>& clip) {
-    auto it = Find(mLoadingList, data.id);
+    auto it = mLoadingList.find(data.id);
     if (it == mLoadingList.end() || it->second.get() != &data) {
         if (clip && SfxPlayingData::ReleaseAudioClip) {
             SfxPlayingData::ReleaseAudioClip(clip);
@@ -454,7 +417,7 @@ bool SoundManagerBase::OnAudioLoaded(SfxPlayingData& data,
         StopManually(data);
         return false;
     }
-    Insert(mPlayingList, data.id, keep);
+    mPlayingList[data.id] = keep;
     return true;
 }
 
@@ -466,11 +429,11 @@ void SoundManagerBase::OnBeginFading(SfxPlayingData& data) {
 
 void SoundManagerBase::OnAudioFinished(SfxPlayingData& data, bool manuallyStop) {
     std::shared_ptr<SfxPlayingData> keep;
-    if (auto it = Find(mPlayingList, data.id); it != mPlayingList.end()) {
+    if (auto it = mPlayingList.find(data.id); it != mPlayingList.end()) {
         keep = it->second;
         mPlayingList.erase(it);
     }
-    if (auto it = Find(mLoadingList, data.id); it != mLoadingList.end()) {
+    if (auto it = mLoadingList.find(data.id); it != mLoadingList.end()) {
         keep = it->second;
         mLoadingList.erase(it);
     }

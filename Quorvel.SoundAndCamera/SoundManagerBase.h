@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Quorvel.SoundAndCamera/SfxData.h"
@@ -136,18 +137,9 @@ private:
     float mVolumeMusicLimitFrom = 1.f;
     float mVolumeMusicLimitTo = 1.f;
     float mVolumeMusicLimitDuration = 0.f;
-    // Requests by id, ascending. Flat lists, not maps: a warm pool plays a sound without
-    // allocating.
-    using RequestList = std::vector<std::pair<int32_t, std::shared_ptr<SfxPlayingData>>>;
-    static RequestList::iterator Find(RequestList& list, int32_t id);
-    static RequestList::const_iterator Find(const RequestList& list, int32_t id);
-    static void Insert(RequestList& list, int32_t id, std::shared_ptr<SfxPlayingData> data);
-    // The loader's delivery for request `id`: played if the request still waits for it.
-    void DeliverClip(int32_t id, std::shared_ptr<Engine::AudioClip> clip);
-
-    std::vector<std::shared_ptr<SfxPlayingData>> mCacheList;  // first in, first out
-    RequestList mLoadingList;
-    RequestList mPlayingList;
+    std::deque<std::shared_ptr<SfxPlayingData>> mCacheList;
+    std::map<int32_t, std::shared_ptr<SfxPlayingData>> mLoadingList;
+    std::map<int32_t, std::shared_ptr<SfxPlayingData>> mPlayingList;
     std::vector<int32_t> mHeldByPause;
     bool mAllPaused = false;
     std::vector<SfxPlayingData*> mFadingList;
