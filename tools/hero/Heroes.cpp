@@ -4,13 +4,11 @@
 #include <functional>
 #include <map>
 
-#include "tools/hero/HeroTool.h"
+#include "tools/hero/Clips.h"
 
 namespace HeroTool {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 struct Rgb {
     double r = 1, g = 1, b = 1;
@@ -133,66 +131,6 @@ void BuildBody(Figure& f) {
 
 // --- clips ---
 
-using Row = std::vector<double>;
-
-Json Curve(const std::string& path, const std::string& property, const std::vector<Row>& keys,
-           bool linear = false) {
-    Json c;
-    c["path"] = path;
-    c["property"] = property;
-    if (linear) {
-        c["interpolation"] = "linear";
-    }
-    Json rows = Json::array();
-    for (const Row& k : keys) {
-        Json row = Json::array();
-        for (double v : k) {
-            row.push_back(Tidy(v));
-        }
-        rows.push_back(row);
-    }
-    c["keys"] = rows;
-    return c;
-}
-
-/// A looping curve sampled `n` times over `period`, the last key equal to the first.
-Json Cycle(const std::string& path, const std::string& property, double period, int n,
-           const std::function<Row(double phase)>& at) {
-    std::vector<Row> keys;
-    for (int i = 0; i <= n; ++i) {
-        const double phase = double(i % n) / n;
-        Row row{period * i / n};
-        for (double v : at(phase)) {
-            row.push_back(v);
-        }
-        keys.push_back(row);
-    }
-    return Curve(path, property, keys);
-}
-
-Json Clip(const std::string& name, double length, bool loop, Json curves) {
-    Json c;
-    c["name"] = name;
-    c["length"] = Tidy(length);
-    c["loop"] = loop;
-    c["curves"] = std::move(curves);
-    return c;
-}
-
-const std::string kHips = "Hips", kTorso = "Hips/Torso", kHead = "Hips/Torso/Head";
-std::string Shoulder(const char* s) {
-    return "Hips/Torso/Shoulder" + std::string(s);
-}
-std::string Elbow(const char* s) {
-    return Shoulder(s) + "/Elbow" + s;
-}
-std::string Hip(const char* s) {
-    return "Hips/Hip" + std::string(s);
-}
-std::string Knee(const char* s) {
-    return Hip(s) + "/Knee" + s;
-}
-
 /// A run: legs and arms swing in opposition, knees fold as a leg swings through, the body
 /// bobs twice a stride and leans into the run.
 Json RunClip(const std::string& name, const Figure& f, double period, double stride,
@@ -238,118 +176,6 @@ Json RunClip(const std::string& name, const Figure& f, double period, double str
     return Clip(name, period, true, curves);
 }
 
-/// The victory shuffle: side steps with alternating knee lifts and pumping fists.
-Json ShuffleClip(const Figure& f) {
-    const double hh = f.hipHeight, period = 0.8;
-    auto s = [](double p) { return std::sin(2 * kPi * p); };
-    const int n = 16;
-    Json curves = Json::array();
-    curves.push_back(Cycle(kHips, "localPosition", period, n, [&](double p) {
-        return Row{0.1 * s(p), hh - 0.01 + 0.04 * std::abs(s(p)), 0};
-    }));
-    curves.push_back(Cycle(kHips, "localEulerAngles", period, n, [&](double p) {
-        return Row{0, 18 * s(p), 4 * s(p)};
-    }));
-    curves.push_back(Cycle(kHead, "localEulerAngles", period, n, [&](double p) {
-        return Row{-4, 0, 10 * s(p)};
-    }));
-    // The standing leg keeps a soft knee, so its sole stays down as the hips dip; the other
-    // lifts.
-    curves.push_back(Cycle(Hip("L"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-10 - 35 * std::max(0.0, s(p)), 0, -4};
-    }));
-    curves.push_back(Cycle(Hip("R"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-10 - 35 * std::max(0.0, -s(p)), 0, 4};
-    }));
-    curves.push_back(Cycle(Knee("L"), "localEulerAngles.x", period, n,
-                           [&](double p) { return Row{20 + 60 * std::max(0.0, s(p))}; }));
-    curves.push_back(Cycle(Knee("R"), "localEulerAngles.x", period, n,
-                           [&](double p) { return Row{20 + 60 * std::max(0.0, -s(p))}; }));
-    curves.push_back(Cycle(Shoulder("L"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-70 - 45 * s(p), 0, -25};
-    }));
-    curves.push_back(Cycle(Shoulder("R"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-70 + 45 * s(p), 0, 25};
-    }));
-    curves.push_back(
-        Cycle(Elbow("L"), "localEulerAngles.x", period, n, [&](double) { return Row{-95}; }));
-    curves.push_back(
-        Cycle(Elbow("R"), "localEulerAngles.x", period, n, [&](double) { return Row{-95}; }));
-    return Clip("dance", period, true, curves);
-}
-
-/// A spin on one heel, arms flung out, the other leg tucked.
-Json SpinClip(const Figure& f) {
-    const double hh = f.hipHeight, period = 1.2;
-    auto s = [](double p) { return std::sin(2 * kPi * p); };
-    Json curves = Json::array();
-    curves.push_back(Curve(kHips, "localEulerAngles.y", {{0, 0}, {period, 360}}, true));
-    curves.push_back(Cycle(kHips, "localPosition", period, 8, [&](double p) {
-        return Row{0, hh + 0.015 + 0.015 * s(2 * p), 0};
-    }));
-    curves.push_back(Cycle(kTorso, "localEulerAngles", period, 8, [&](double p) {
-        return Row{-4, 0, 5 * s(p)};
-    }));
-    curves.push_back(Cycle(kHead, "localEulerAngles", period, 8, [&](double) {
-        return Row{-10, 0, 0};
-    }));
-    curves.push_back(Cycle(Shoulder("L"), "localEulerAngles", period, 8, [&](double p) {
-        return Row{-10, 0, -88 + 6 * s(p)};
-    }));
-    curves.push_back(Cycle(Shoulder("R"), "localEulerAngles", period, 8, [&](double p) {
-        return Row{-10, 0, 88 - 6 * s(p)};
-    }));
-    curves.push_back(
-        Cycle(Elbow("L"), "localEulerAngles.x", period, 8, [&](double) { return Row{-12}; }));
-    curves.push_back(
-        Cycle(Elbow("R"), "localEulerAngles.x", period, 8, [&](double) { return Row{-12}; }));
-    curves.push_back(Cycle(Hip("R"), "localEulerAngles", period, 8, [&](double) {
-        return Row{-40, 0, 12};
-    }));
-    curves.push_back(
-        Cycle(Knee("R"), "localEulerAngles.x", period, 8, [&](double) { return Row{80}; }));
-    return Clip("dance_spin", period, true, curves);
-}
-
-/// Both arms up, swaying from side to side with the hips.
-Json WaveClip(const Figure& f) {
-    const double hh = f.hipHeight, period = 1.0;
-    auto s = [](double p) { return std::sin(2 * kPi * p); };
-    const int n = 12;
-    Json curves = Json::array();
-    curves.push_back(Cycle(kHips, "localPosition", period, n, [&](double p) {
-        return Row{0.09 * s(p), hh - 0.005 - 0.02 * std::abs(s(p)), 0};
-    }));
-    curves.push_back(Cycle(kHips, "localEulerAngles", period, n, [&](double p) {
-        return Row{0, 0, 6 * s(p)};
-    }));
-    curves.push_back(Cycle(kTorso, "localEulerAngles", period, n, [&](double p) {
-        return Row{-3, 0, -10 * s(p)};
-    }));
-    curves.push_back(Cycle(kHead, "localEulerAngles", period, n, [&](double p) {
-        return Row{-8, 0, 8 * s(p)};
-    }));
-    curves.push_back(Cycle(Shoulder("L"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-8, 0, -150 + 22 * s(p)};
-    }));
-    curves.push_back(Cycle(Shoulder("R"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-8, 0, 150 + 22 * s(p)};
-    }));
-    curves.push_back(Cycle(Elbow("L"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-10, 0, -20 * s(p)};
-    }));
-    curves.push_back(Cycle(Elbow("R"), "localEulerAngles", period, n, [&](double p) {
-        return Row{-10, 0, -20 * s(p)};
-    }));
-    for (const char* side : {"L", "R"}) {
-        curves.push_back(Cycle(Hip(side), "localEulerAngles.x", period, n,
-                               [&](double p) { return Row{-5 - 8 * std::abs(s(p))}; }));
-        curves.push_back(Cycle(Knee(side), "localEulerAngles.x", period, n,
-                               [&](double p) { return Row{10 + 16 * std::abs(s(p))}; }));
-    }
-    return Clip("dance_wave", period, true, curves);
-}
-
 /// Beaten: the hero sinks to its knees and slumps forward, and stays there.
 Json LoseClip(const Figure& f) {
     const double hh = f.hipHeight;
@@ -384,9 +210,9 @@ Json Animator(const Figure& f) {
     };
     state(RunClip("run_fast", f, 0.52, h.stride, h.armSwing, h.lean));
     state(RunClip("run", f, 0.38, h.stride * 1.25, h.armSwing * 1.3, h.lean * 1.8));
-    state(ShuffleClip(f));
-    state(SpinClip(f));
-    state(WaveClip(f));
+    for (Json& dance : DanceClips(f.hipHeight)) {
+        state(std::move(dance));
+    }
     state(LoseClip(f));
     return {{"type", "Animator"}, {"m_States", states}, {"m_DefaultState", "dance"}};
 }
