@@ -79,6 +79,8 @@ private:
     GLuint CompileStage(GLenum stage, const char* body, const std::string& name);
     void EnsureFramebuffer(int width, int height);
     void EnsureScaledTarget(int width, int height);
+    void SizeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int width, int height,
+                    const char* what);
     GpuMesh& Upload(const Mesh& mesh);
     GLuint Upload(const Texture2D& texture);
     void UsePass(Program& p);
@@ -227,28 +229,33 @@ Program GlBackend::Compile(const std::string& name) {
     return p;
 }
 
+// Gives a colour + depth target its storage at this size, making its objects on first use.
+void GlBackend::SizeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int width, int height,
+                           const char* what) {
+    if (fbo == 0) {
+        gl.GenFramebuffers(1, &fbo);
+        gl.GenRenderbuffers(1, &color);
+        gl.GenRenderbuffers(1, &depth);
+    }
+    gl.BindRenderbuffer(GL_RENDERBUFFER, color);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, depth);
+    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        throw std::runtime_error(std::string(what) + " is incomplete");
+    }
+}
+
 void GlBackend::EnsureFramebuffer(int width, int height) {
     if (m_fbo != 0 && width == m_width && height == m_height) {
         return;
     }
-    if (m_fbo == 0) {
-        gl.GenFramebuffers(1, &m_fbo);
-        gl.GenRenderbuffers(1, &m_colorRb);
-        gl.GenRenderbuffers(1, &m_depthRb);
-    }
     m_width = width;
     m_height = height;
-    gl.BindRenderbuffer(GL_RENDERBUFFER, m_colorRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, m_depthRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorRb);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                               m_depthRb);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        throw std::runtime_error("the offscreen framebuffer is incomplete");
-    }
+    SizeTarget(m_fbo, m_colorRb, m_depthRb, width, height, "the offscreen framebuffer");
     m_hasFrame = false;
 }
 
@@ -256,25 +263,10 @@ void GlBackend::EnsureScaledTarget(int width, int height) {
     if (m_scaledFbo != 0 && width == m_scaledWidth && height == m_scaledHeight) {
         return;
     }
-    if (m_scaledFbo == 0) {
-        gl.GenFramebuffers(1, &m_scaledFbo);
-        gl.GenRenderbuffers(1, &m_scaledColorRb);
-        gl.GenRenderbuffers(1, &m_scaledDepthRb);
-    }
     m_scaledWidth = width;
     m_scaledHeight = height;
-    gl.BindRenderbuffer(GL_RENDERBUFFER, m_scaledColorRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, m_scaledDepthRb);
-    gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, m_scaledFbo);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                               m_scaledColorRb);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                               m_scaledDepthRb);
-    if (gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        throw std::runtime_error("the scaled camera target is incomplete");
-    }
+    SizeTarget(m_scaledFbo, m_scaledColorRb, m_scaledDepthRb, width, height,
+               "the scaled camera target");
 }
 
 void GlBackend::BeginFrame(int width, int height) {
