@@ -10,7 +10,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/SafeInvoke.h"
 #include "engine/net/Url.h"
 #include "engine/net/WebRequestState.h"
 
@@ -24,24 +23,6 @@ void SplitSeconds(double seconds, time_t& sec, time_t& usec) {
     const auto micros = static_cast<int64_t>(std::max(seconds, 0.001) * 1e6);
     sec = static_cast<time_t>(micros / 1000000);
     usec = static_cast<time_t>(micros % 1000000);
-}
-
-const char* ResultName(WebRequestResult r) {
-    switch (r) {
-        case WebRequestResult::InProgress:
-            return "in progress";
-        case WebRequestResult::Success:
-            return "success";
-        case WebRequestResult::NetworkError:
-            return "network error";
-        case WebRequestResult::HttpError:
-            return "HTTP error";
-        case WebRequestResult::TimedOut:
-            return "timed out";
-        case WebRequestResult::Aborted:
-            return "aborted";
-    }
-    return "?";
 }
 
 std::string ErrorText(httplib::Error err) {
@@ -95,9 +76,7 @@ WebRequestSystem* WebRequestSystem::Current() {
 }
 
 void WebRequestSystem::Enqueue(std::shared_ptr<detail::WebRequestState> state) {
-    state->sequence = m_nextSequence++;
-    if (m_tape && m_tape->replays()) {
-        m_onTape.emplace(state->sequence, std::move(state));
+    if (m_handOver.Admit(state)) {
         return;
     }
     {
@@ -270,21 +249,7 @@ void WebRequestSystem::Run(detail::WebRequestState& state) {
 
 void WebRequestSystem::OnFrameStart() {
     std::vector<std::shared_ptr<detail::WebRequestState>> finished;
-    if (m_tape && m_tape->replays()) {
-        std::vector<std::pair<uint64_t, WebResponse>> due;
-        m_tape->TakeDue(due);
-        for (auto& [sequence, response] : due) {
-            auto it = m_onTape.find(sequence);
-            if (it == m_onTape.end()) {
-                Log::Warning("replay: the recording answers web request {}, which was not made",
-                             sequence);
-                continue;
-            }
-            it->second->workerResponse = std::move(response);
-            finished.push_back(std::move(it->second));
-            m_onTape.erase(it);
-        }
-    }
+    m_handOver.TakeReplayed(finished);
     {
         std::lock_guard lock(m_mutex);
         if (m_finished.empty() && finished.empty()) {
@@ -294,28 +259,7 @@ void WebRequestSystem::OnFrameStart() {
                         std::make_move_iterator(m_finished.end()));
         m_finished.clear();
     }
-    for (auto& state : finished) {
-        if (state->aborted || state->done) {
-            continue;
-        }
-        state->response = std::move(state->workerResponse);
-        state->done = true;
-        Log::Debug("web request {}: {}", ResultName(state->response.result),
-                   state->response.httpStatus);
-        if (m_tape && !m_tape->replays()) {
-            m_tape->OnHandedOver(state->sequence, state->url, state->response);
-        }
-        WebRequest::Callback callback = std::move(state->callback);
-        state->callback = {};
-        if (!callback) {
-            continue;
-        }
-        // A callback bound to an object that was destroyed meanwhile has nobody to call.
-        if (!callback.TargetObjectId().IsNull() && callback.TargetObject() == nullptr) {
-            continue;
-        }
-        InvokeSafely("web request callback", [&] { callback(state->response); });
-    }
+    m_handOver.Deliver(finished);
 }
 
 bool WebRequestSystem::WaitIdle(double realSeconds) {
@@ -326,7 +270,7 @@ bool WebRequestSystem::WaitIdle(double realSeconds) {
 
 size_t WebRequestSystem::pending() const {
     std::lock_guard lock(m_mutex);
-    return m_busy + m_finished.size() + m_onTape.size();
+    return m_busy + m_finished.size() + m_handOver.waitingForTape();
 }
 
 }  // namespace Engine

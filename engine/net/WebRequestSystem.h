@@ -6,10 +6,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
+#include "engine/net/WebRequestHandOver.h"
 #include "engine/net/WebRequestTape.h"
 
 namespace httplib {
@@ -48,7 +49,7 @@ public:
 
     /// Records every outcome on `tape`, or, when the tape replays, lets it answer every request
     /// started from now on instead of the network. Null goes back to the network alone.
-    void SetTape(std::shared_ptr<WebRequestTape> tape) { m_tape = std::move(tape); }
+    void SetTape(std::shared_ptr<WebRequestTape> tape) { m_handOver.SetTape(std::move(tape)); }
 
     /// Internal: queues a request (main thread).
     void Enqueue(std::shared_ptr<detail::WebRequestState> state);
@@ -75,10 +76,7 @@ private:
     std::atomic<bool> m_stopping{false};  // written under the lock; read by socket set-up
     std::vector<std::thread> m_workers;
 
-    std::shared_ptr<WebRequestTape> m_tape;
-    uint64_t m_nextSequence = 0;  // main thread
-    // Requests waiting for the replaying tape's answer, by sequence (main thread).
-    std::unordered_map<uint64_t, std::shared_ptr<detail::WebRequestState>> m_onTape;
+    WebRequestHandOver m_handOver;  // main thread
 };
 
 }  // namespace Engine

@@ -10,7 +10,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/core/SafeInvoke.h"
 #include "engine/net/Url.h"
 #include "engine/net/WebRequestState.h"
 #include "engine/net/WebRequestSystem.h"
@@ -95,24 +94,6 @@ void OnError(emscripten_fetch_t* fetch) {
     Land(fetch, false);
 }
 
-const char* ResultName(WebRequestResult r) {
-    switch (r) {
-        case WebRequestResult::InProgress:
-            return "in progress";
-        case WebRequestResult::Success:
-            return "success";
-        case WebRequestResult::NetworkError:
-            return "network error";
-        case WebRequestResult::HttpError:
-            return "HTTP error";
-        case WebRequestResult::TimedOut:
-            return "timed out";
-        case WebRequestResult::Aborted:
-            return "aborted";
-    }
-    return "?";
-}
-
 }  // namespace
 
 WebRequestSystem::WebRequestSystem(int workers) : m_workerCount(std::max(workers, 1)) {}
@@ -137,9 +118,7 @@ WebRequestSystem* WebRequestSystem::Current() {
 }
 
 void WebRequestSystem::Enqueue(std::shared_ptr<detail::WebRequestState> state) {
-    state->sequence = m_nextSequence++;
-    if (m_tape && m_tape->replays()) {
-        m_onTape.emplace(state->sequence, std::move(state));
+    if (m_handOver.Admit(state)) {
         return;
     }
     if (!SplitHttpUrl(state->url)) {
@@ -178,21 +157,7 @@ void WebRequestSystem::Interrupt(const detail::WebRequestState& state) {
 
 void WebRequestSystem::OnFrameStart() {
     std::vector<std::shared_ptr<detail::WebRequestState>> finished;
-    if (m_tape && m_tape->replays()) {
-        std::vector<std::pair<uint64_t, WebResponse>> due;
-        m_tape->TakeDue(due);
-        for (auto& [sequence, response] : due) {
-            auto it = m_onTape.find(sequence);
-            if (it == m_onTape.end()) {
-                Log::Warning("replay: the recording answers web request {}, which was not made",
-                             sequence);
-                continue;
-            }
-            it->second->workerResponse = std::move(response);
-            finished.push_back(std::move(it->second));
-            m_onTape.erase(it);
-        }
-    }
+    m_handOver.TakeReplayed(finished);
     auto& all = FinishedList();
     if (all.empty() && finished.empty()) {
         return;
@@ -204,28 +169,7 @@ void WebRequestSystem::OnFrameStart() {
         finished.push_back(std::move(f.state));
         return true;
     });
-    for (auto& state : finished) {
-        if (state->aborted || state->done) {
-            continue;
-        }
-        state->response = std::move(state->workerResponse);
-        state->done = true;
-        Log::Debug("web request {}: {}", ResultName(state->response.result),
-                   state->response.httpStatus);
-        if (m_tape && !m_tape->replays()) {
-            m_tape->OnHandedOver(state->sequence, state->url, state->response);
-        }
-        WebRequest::Callback callback = std::move(state->callback);
-        state->callback = {};
-        if (!callback) {
-            continue;
-        }
-        // A callback bound to an object that was destroyed meanwhile has nobody to call.
-        if (!callback.TargetObjectId().IsNull() && callback.TargetObject() == nullptr) {
-            continue;
-        }
-        InvokeSafely("web request callback", [&] { callback(state->response); });
-    }
+    m_handOver.Deliver(finished);
 }
 
 bool WebRequestSystem::WaitIdle(double) {
@@ -236,7 +180,8 @@ bool WebRequestSystem::WaitIdle(double) {
 
 size_t WebRequestSystem::pending() const {
     const auto mine = [this](const auto& f) { return f->system == this; };
-    return m_onTape.size() + size_t(std::count_if(Flights().begin(), Flights().end(), mine)) +
+    return m_handOver.waitingForTape() +
+           size_t(std::count_if(Flights().begin(), Flights().end(), mine)) +
            size_t(std::count_if(FinishedList().begin(), FinishedList().end(),
                                 [this](const Finished& f) { return f.system == this; }));
 }
