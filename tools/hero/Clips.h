@@ -34,4 +34,8 @@ std::string Knee(const char* s);
 /// ("dance" is the default one).
 std::vector<Json> DanceClips(double hipHeight);
 
+/// The follower model ("character/retinue", made by hand) with the dances it does not make
+/// itself written in from `DanceClips`, on its own joint names and hip height.
+std::string FollowerWithDances(const std::string& followerText);
+
 }  // namespace HeroTool

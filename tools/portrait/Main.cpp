@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -156,9 +157,18 @@ int main(int argc, char** argv) {
         ok &= shoot(model, "dance", 0.2f,
                     assets / "Tex" / "Role" / (hero.role_tex().value_or(model) + ".png"));
     }
+    // The moment of each dance that reads best as a still; others are taken at 0.35 s.
+    const std::map<std::string, float> poseTimes = {
+        {"dance_robot", 0.6f},   {"dance_disco", 0.02f}, {"dance_clap", 0.02f},
+        {"dance_twist", 0.175f}, {"dance_flip", 0.75f},
+    };
     for (const auto& action : configs.RoleActionData().items()) {
         std::string state = action.ani_name().value_or("");
-        ok &= shoot(first, state.empty() ? "dance" : state, 0.35f,
+        if (state.empty()) {
+            state = "dance";
+        }
+        const auto time = poseTimes.find(state);
+        ok &= shoot(first, state, time != poseTimes.end() ? time->second : 0.35f,
                     assets / "Tex" / "RoleAction" / (action.role_tex().value_or("") + ".png"));
     }
     runtime.NotifyQuit();

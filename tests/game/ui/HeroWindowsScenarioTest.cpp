@@ -85,10 +85,10 @@ bool Shown(const Engine::GameObject* go) {
 
 constexpr int32_t kGold = GameConsts::CASH_GOLD_ID;
 // The shipped tables: heroes Dash (1, owned from the start), Bolt (2, three adverts), Nova
-// (3, 2000 gold) and Aster (4, sign-in); actions Shuffle (1, owned), Spin (2, two adverts)
-// and Wave (3, 1500 gold).
+// (3, 2000 gold) and Aster (4, sign-in); actions Shuffle (1, owned), Spin (2, two adverts),
+// Wave (3, 1500 gold), five more gold dances, two more advert ones and March (9, sign-in).
 constexpr int32_t kDash = 1, kBolt = 2, kNova = 3;
-constexpr int32_t kShuffle = 1, kSpin = 2, kWave = 3;
+constexpr int32_t kShuffle = 1, kSpin = 2, kWave = 3, kMarch = 9;
 
 Engine::SimulatedAdvertService& Adverts() {
     return dynamic_cast<Engine::SimulatedAdvertService&>(Engine::PlatformServices::Adverts());
@@ -378,16 +378,17 @@ TEST_F(HeroWindowsTest, FreeGoldIsTenAdvertsADaySharedByBothWindows) {
     EXPECT_TRUE(heroes->FreeGold->interactable());
 }
 
-// The action window: no sign-in actions means no sign-in tab or page; a locked action is
-// danced by the hero in use without being chosen; Wave is bought and reaches the dance.
+// The action window over the shipped ten dances: a page per tab (six gold, three advert
+// ones, one by sign-in); a locked dance is danced by the hero in use without being chosen;
+// a random unlock buys one of the gold page's locked dances and the hero dances it.
 TEST_F(HeroWindowsTest, TheActionWindowPreviewsBuysAndChoosesDances) {
     SetGold(1600);
     ActionUIWindow* window = Open<ActionUIWindow>("ActionUIWindow");
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->actionPageList().size(), 2u);
-    EXPECT_EQ(window->dotList.size(), 2u);
+    EXPECT_EQ(window->actionPageList().size(), 3u);
+    EXPECT_EQ(window->dotList.size(), 3u);
     EXPECT_TRUE(Shown(window->Button2.Get()));
-    EXPECT_FALSE(Shown(window->Button3.Get()));
+    EXPECT_TRUE(Shown(window->Button3.Get()));
     EXPECT_EQ(TextOf(window->UnlockPrice), "1500");
     EXPECT_EQ(User().mLocalHeroData.mUsedHeroActionId, kShuffle);
 
@@ -406,13 +407,18 @@ TEST_F(HeroWindowsTest, TheActionWindowPreviewsBuysAndChoosesDances) {
     TapOn(game, window->RandomUnlock);
     EXPECT_EQ(Items().GetItemAmount(kGold), 100);
     game.Seconds(2.0);
-    EXPECT_TRUE(User().GetLocalHeroActionData(kWave).IsUnlock(eHeroRecordKind::Action));
-    EXPECT_EQ(User().mLocalHeroData.mUsedHeroActionId, kWave);
-    EXPECT_EQ(User().GetCurrentRoleAction(), "dance_wave");
+    const int32_t bought = User().mLocalHeroData.mUsedHeroActionId;
+    const Configs::RoleActionDataItem* row = GameConfigs::instance().RoleActionData().Get(bought);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(bought, kShuffle);
+    EXPECT_EQ(row->category(), Configs::RoleActionDataItem::CategoryType::RandomUnlock);
+    EXPECT_TRUE(User().GetLocalHeroActionData(bought).IsUnlock(eHeroRecordKind::Action));
+    EXPECT_EQ(User().GetCurrentRoleAction(), row->ani_name().value_or(""));
+    EXPECT_EQ(dancing(), row->ani_name().value_or(""));
     EXPECT_NE(Popup("RewardPopup"), nullptr);
     CloseRewardPopup();
     EXPECT_FALSE(Shown(CardOf(*window, kShuffle)->Used.Get()));
-    EXPECT_TRUE(Shown(CardOf(*window, kWave)->Used.Get()));
+    EXPECT_TRUE(Shown(CardOf(*window, bought)->Used.Get()));
 
     // The free action's last advert opens the reward popup for it.
     Swipe(*window, -300.f);
@@ -425,8 +431,17 @@ TEST_F(HeroWindowsTest, TheActionWindowPreviewsBuysAndChoosesDances) {
     WatchAdvert();
     EXPECT_TRUE(User().GetLocalHeroActionData(kSpin).IsUnlock(eHeroRecordKind::Action));
     EXPECT_NE(Popup("RewardPopup"), nullptr);
-
     CloseRewardPopup();
+
+    // The sign-in page holds March, locked and without an advert button.
+    Swipe(*window, -300.f);
+    ASSERT_EQ(window->scrollRectCenter->curPage, 3);
+    EXPECT_TRUE(Selected(*window, window->Button3));
+    CollectionCard* march = CardOf(*window, kMarch);
+    ASSERT_NE(march, nullptr);
+    EXPECT_FALSE(Shown(march->Video.Get()));
+    EXPECT_FALSE(User().GetLocalHeroActionData(kMarch).IsUnlock(eHeroRecordKind::Action));
+
     TapOn(game, window->ButtonStart);
     game.Seconds(0.5);
     EXPECT_EQ(ActionUIWindow::Instance(), nullptr);
@@ -564,6 +579,12 @@ TEST_F(HeroWindowsPictureTest, BothWindowsAreDrawnWithTheirModelAndCards) {
     game.Seconds(1.0);
     const Engine::Image actionShot = Shot("action-window.png");
     EXPECT_GT(Count(actionShot, 190, 680, 530, 1180, blue), 800);
+    // The last page, sign-in, is reached by swiping and shows its card.
+    Swipe(*actions, -300.f);
+    Swipe(*actions, -300.f);
+    game.Seconds(1.0);
+    ASSERT_EQ(actions->scrollRectCenter->curPage, 3);
+    Shot("action-window-signin.png");
 }
 
 }  // namespace
