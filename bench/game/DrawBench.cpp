@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <sys/resource.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderSubsystem.h"
@@ -38,6 +42,22 @@ double LoadAverage() {
 
 double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
+}
+
+// CPU seconds of the whole process (llvmpipe's raster threads included) and of the calling
+// thread (the game, and llvmpipe's vertex work, which runs on the thread that draws). On a
+// loaded machine fps measure the share of the cores the run got; these measure its work.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 // The same back end with nothing to draw: what a frame costs before the game adds to it.
@@ -93,12 +113,18 @@ void BM_Gate5Llvmpipe(benchmark::State& state) {
             player.Frame(kFrame);
         }
         DrawTally tally;
+        const char* frames = std::getenv("BENCH_GATE5_FRAMES");  // fewer for a quick look
+        const int64_t most = frames != nullptr ? std::max(1, std::atoi(frames)) : 1200;
         const Clock::time_point start = Clock::now();
-        while (controller->IsPlaying() && tally.frames < 1200) {
+        const double cpu = ProcessCpuSeconds(), mainCpu = ThreadCpuSeconds();
+        while (controller->IsPlaying() && tally.frames < most) {
             player.Frame(kFrame);
             tally.Add(*render);
         }
         const double wall = Seconds(Clock::now() - start);
+        const double perFrame = 1e3 / double(std::max<int64_t>(tally.frames, 1));
+        state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu) * perFrame;
+        state.counters["main_cpu_ms_per_frame"] = (ThreadCpuSeconds() - mainCpu) * perFrame;
         state.SetIterationTime(wall);
         tally.Report(state);
         state.counters["fps"] = wall > 0.0 ? double(tally.frames) / wall : 0.0;

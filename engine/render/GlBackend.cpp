@@ -2,6 +2,7 @@
 // of the logical screen's size, which is then scaled into the window (letterboxed) and kept
 // for screenshots.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
@@ -43,6 +44,7 @@ static_assert(sizeof(Instance) == 33 * sizeof(float));
 
 struct Program {
     GLuint id = 0;
+    bool failed = false;  // its variant did not build: draws needing it are skipped
     GLint viewProjection = -1, cameraPosition = -1;
     GLint fogColor = -1, fogParams = -1, towardLight = -1, lightColor = -1, ambient = -1;
     GLint color = -1, emission = -1, mainTex = -1;
@@ -75,8 +77,10 @@ public:
     bool ReadPixels(Image& out) override;
 
 private:
-    Program Compile(const std::string& name);
-    GLuint CompileStage(GLenum stage, const char* body, const std::string& name);
+    Program Compile(const std::string& name, Gl::ShaderVariant variant);
+    GLuint CompileStage(GLenum stage, const char* body, const std::string& name,
+                        Gl::ShaderVariant variant);
+    Program* ProgramFor(const Material& m);
     void EnsureFramebuffer(int width, int height);
     void EnsureScaledTarget(int width, int height);
     void SizeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int width, int height,
@@ -95,7 +99,8 @@ private:
     GlSurface& m_surface;
     Gl::Functions gl;
     bool m_gles;
-    std::unordered_map<const Shader*, Program> m_programs;
+    // Each shader's variants, built when first drawn with.
+    std::unordered_map<const Shader*, std::array<Program, Gl::ShaderVariant::kCount>> m_programs;
     Program m_sky;
     std::unordered_map<uint64_t, GpuMesh> m_meshes;
     std::unordered_map<uint64_t, GpuTexture> m_textures;
@@ -128,10 +133,12 @@ GlBackend::GlBackend(GlSurface& surface) : m_surface(surface), m_gles(surface.gl
     const auto* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
     const auto* renderer = reinterpret_cast<const char*>(gl.GetString(GL_RENDERER));
     Log::Info("rendering with {} on {}", version ? version : "?", renderer ? renderer : "?");
+    // One variant of each shader now, so a shader that does not build fails the start.
+    const Gl::ShaderVariant first;
     for (const Shader* s : Shader::All()) {
-        m_programs[s] = Compile(s->name());
+        m_programs[s][size_t(first.index())] = Compile(s->name(), first);
     }
-    m_sky = Compile("Sky");
+    m_sky = Compile("Sky", first);
     gl.GenVertexArrays(1, &m_emptyVao);
     gl.GenBuffers(1, &m_instanceVbo);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -150,8 +157,10 @@ GlBackend::~GlBackend() {
     for (auto& [serial, t] : m_textures) {
         gl.DeleteTextures(1, &t.id);
     }
-    for (auto& [shader, p] : m_programs) {
-        gl.DeleteProgram(p.id);
+    for (auto& [shader, variants] : m_programs) {
+        for (Program& p : variants) {
+            gl.DeleteProgram(p.id);
+        }
     }
     gl.DeleteProgram(m_sky.id);
     gl.DeleteVertexArrays(1, &m_emptyVao);
@@ -168,11 +177,13 @@ GlBackend::~GlBackend() {
     }
 }
 
-GLuint GlBackend::CompileStage(GLenum stage, const char* body, const std::string& name) {
+GLuint GlBackend::CompileStage(GLenum stage, const char* body, const std::string& name,
+                               Gl::ShaderVariant variant) {
     const char* prelude = m_gles ? "#version 300 es\n" : "#version 330 core\n";
-    const char* parts[2] = {prelude, body};
+    const std::string defines = Gl::VariantDefines(variant);
+    const char* parts[3] = {prelude, defines.c_str(), body};
     const GLuint s = gl.CreateShader(stage);
-    gl.ShaderSource(s, 2, parts, nullptr);
+    gl.ShaderSource(s, 3, parts, nullptr);
     gl.CompileShader(s);
     GLint ok = 0;
     gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -185,13 +196,13 @@ GLuint GlBackend::CompileStage(GLenum stage, const char* body, const std::string
     return s;
 }
 
-Program GlBackend::Compile(const std::string& name) {
+Program GlBackend::Compile(const std::string& name, Gl::ShaderVariant variant) {
     const Gl::ShaderSource src = Gl::FindShaderSource(name);
     if (src.vertex == nullptr) {
         throw std::runtime_error("no source for shader '" + name + "'");
     }
-    const GLuint vs = CompileStage(GL_VERTEX_SHADER, src.vertex, name);
-    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, src.fragment, name);
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, src.vertex, name, variant);
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, src.fragment, name, variant);
     Program p;
     p.id = gl.CreateProgram();
     gl.AttachShader(p.id, vs);
@@ -359,6 +370,27 @@ GLuint GlBackend::Upload(const Texture2D& t) {
     return g.id;
 }
 
+Program* GlBackend::ProgramFor(const Material& m) {
+    auto it = m_programs.find(&m.shader());
+    if (it == m_programs.end()) {
+        return nullptr;
+    }
+    const Environment& e = m_pass->environment;
+    Gl::ShaderVariant variant;
+    variant.fogMode = e.fog ? std::clamp(static_cast<int>(e.fogMode), 0, 3) : 0;
+    variant.textured = m.mainTexture() != nullptr;
+    Program& p = it->second[size_t(variant.index())];
+    if (p.id == 0 && !p.failed) {
+        try {
+            p = Compile(m.shader().name(), variant);
+        } catch (const std::exception& ex) {
+            Log::Error("{}", ex.what());
+            p.failed = true;
+        }
+    }
+    return p.failed ? nullptr : &p;
+}
+
 void GlBackend::UsePass(Program& p) {
     if (m_program != p.id) {
         gl.UseProgram(p.id);
@@ -435,6 +467,13 @@ void GlBackend::SetState(const Material& m, bool mirrored) {
 }
 
 void GlBackend::DrawSky(const CameraPass& pass) {
+    // At the far plane behind what is drawn: depth tested, not written, both faces.
+    gl.DepthMask(GL_FALSE);
+    m_depthWrite = 0;
+    if (m_cull != 0) {
+        gl.Disable(GL_CULL_FACE);
+        m_cull = 0;
+    }
     gl.UseProgram(m_sky.id);
     m_program = m_sky.id;
     const Matrix4x4 inv = glm::inverse(pass.viewProjection);
@@ -442,7 +481,6 @@ void GlBackend::DrawSky(const CameraPass& pass) {
     gl.Uniform4fv(m_sky.skyTop, 1, &pass.skyTop[0]);
     gl.Uniform4fv(m_sky.skyHorizon, 1, &pass.skyHorizon[0]);
     gl.Uniform4fv(m_sky.skyBottom, 1, &pass.skyBottom[0]);
-    gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_BLEND);
     m_blend = static_cast<int>(BlendMode::Opaque);
     gl.BindVertexArray(m_emptyVao);
@@ -514,8 +552,8 @@ void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> ite
             gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         case CameraClearFlags::Skybox:
+            // The sky follows the opaque draws below.
             gl.Clear(GL_DEPTH_BUFFER_BIT);
-            DrawSky(pass);
             break;
         case CameraClearFlags::Depth:
             gl.Clear(GL_DEPTH_BUFFER_BIT);
@@ -526,6 +564,9 @@ void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> ite
     gl.Enable(GL_DEPTH_TEST);
 
     UploadInstances(items);
+    // Opaque draws come first and write depth; the sky then fills only what they left, the
+    // pixels a software rasteriser would otherwise shade twice.
+    bool skyPending = pass.clear == CameraClearFlags::Skybox;
     const Material* material = nullptr;
     Program* program = nullptr;
     for (size_t first = 0, end = 0; first < items.size(); first = end) {
@@ -534,12 +575,16 @@ void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> ite
         while (end < items.size() && SameCall(item, items[end])) {
             ++end;
         }
+        if (skyPending && item.material->transparent()) {
+            DrawSky(pass);
+            skyPending = false;
+            material = nullptr;
+        }
         if (item.material != material) {
-            auto it = m_programs.find(&item.material->shader());
-            if (it == m_programs.end()) {
+            program = ProgramFor(*item.material);
+            if (program == nullptr) {
                 continue;
             }
-            program = &it->second;
             UsePass(*program);
             ApplyMaterial(*item.material, *program);
             material = item.material;
@@ -553,6 +598,9 @@ void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> ite
             GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
             reinterpret_cast<void*>(uintptr_t(sub.indexStart) * sizeof(uint32_t)),
             GLsizei(end - first));
+    }
+    if (skyPending) {
+        DrawSky(pass);
     }
     gl.BindVertexArray(0);
     gl.Disable(GL_SCISSOR_TEST);

@@ -33,39 +33,54 @@ void main() {
 }
 )";
 
-#define ENGINE_FRAGMENT_COMMON                                                               \
-    "precision highp float;\n"                                                               \
-    "in vec3 v_WorldPos;\n"                                                                  \
-    "in vec3 v_Normal;\n"                                                                    \
-    "in vec2 v_UV;\n"                                                                        \
-    "in vec4 v_Color;\n"                                                                     \
-    "uniform vec3 u_CameraPosition;\n"                                                       \
-    "uniform vec4 u_FogColor;\n"                                                             \
-    "uniform vec4 u_FogParams;\n" /* mode (0 none, 1 linear, 2 exp, 3 exp2), start, end,     \
-                                     density */                                              \
-    "out vec4 o_Color;\n"                                                                    \
-    "float FogVisibility() {\n"                                                              \
-    "    float d = distance(v_WorldPos, u_CameraPosition);\n"                                \
-    "    if (u_FogParams.x < 0.5) { return 1.0; }\n"                                         \
-    "    if (u_FogParams.x < 1.5) {\n"                                                       \
-    "        return clamp((u_FogParams.z - d) / max(u_FogParams.z - u_FogParams.y, 1e-4),\n" \
-    "                     0.0, 1.0);\n"                                                      \
-    "    }\n"                                                                                \
-    "    float k = u_FogParams.w * d;\n"                                                     \
-    "    if (u_FogParams.x < 2.5) { return clamp(exp(-k), 0.0, 1.0); }\n"                    \
-    "    return clamp(exp(-k * k), 0.0, 1.0);\n"                                             \
-    "}\n"
+// Fog and the main texture are compiled in (FOG_MODE, TEXTURED: see `ShaderVariant`) rather
+// than chosen per fragment: a software rasteriser runs every branch of a shader for every
+// pixel.
+#define ENGINE_FRAGMENT_COMMON                                                           \
+    "precision highp float;\n"                                                           \
+    "in vec3 v_WorldPos;\n"                                                              \
+    "in vec3 v_Normal;\n"                                                                \
+    "in vec2 v_UV;\n"                                                                    \
+    "in vec4 v_Color;\n"                                                                 \
+    "uniform vec3 u_CameraPosition;\n"                                                   \
+    "uniform vec4 u_FogColor;\n"                                                         \
+    "uniform vec4 u_FogParams;\n" /* mode (0 none, 1 linear, 2 exp, 3 exp2), start, end, \
+                                     density */                                          \
+    "out vec4 o_Color;\n"                                                                \
+    "float FogVisibility() {\n"                                                          \
+    "#if FOG_MODE == 0\n"                                                                \
+    "    return 1.0;\n"                                                                  \
+    "#else\n"                                                                            \
+    "    float d = distance(v_WorldPos, u_CameraPosition);\n"                            \
+    "#if FOG_MODE == 1\n"                                                                \
+    "    return clamp((u_FogParams.z - d) / max(u_FogParams.z - u_FogParams.y, 1e-4),\n" \
+    "                 0.0, 1.0);\n"                                                      \
+    "#else\n"                                                                            \
+    "    float k = u_FogParams.w * d;\n"                                                 \
+    "#if FOG_MODE == 2\n"                                                                \
+    "    return clamp(exp(-k), 0.0, 1.0);\n"                                             \
+    "#else\n"                                                                            \
+    "    return clamp(exp(-k * k), 0.0, 1.0);\n"                                         \
+    "#endif\n"                                                                           \
+    "#endif\n"                                                                           \
+    "#endif\n"                                                                           \
+    "}\n"                                                                                \
+    "#if TEXTURED\n"                                                                     \
+    "uniform sampler2D _MainTex;\n"                                                      \
+    "vec4 MainTexel() { return texture(_MainTex, v_UV); }\n"                             \
+    "#else\n" /* the white texture an untextured material samples */                     \
+    "vec4 MainTexel() { return vec4(1.0); }\n"                                           \
+    "#endif\n"
 
 const char* kLitFragment = ENGINE_FRAGMENT_COMMON R"(
 uniform vec4 _Color;
 uniform vec4 _EmissionColor;
-uniform sampler2D _MainTex;
 uniform vec3 u_TowardLight;
 uniform vec3 u_LightColor;
 uniform vec3 u_Ambient;
 in vec3 v_Emission;
 void main() {
-    vec4 base = texture(_MainTex, v_UV) * _Color * v_Color;
+    vec4 base = MainTexel() * _Color * v_Color;
     vec3 n = normalize(v_Normal);
     if (!gl_FrontFacing) { n = -n; }
     float diffuse = max(dot(n, u_TowardLight), 0.0);
@@ -76,19 +91,17 @@ void main() {
 
 const char* kUnlitFragment = ENGINE_FRAGMENT_COMMON R"(
 uniform vec4 _Color;
-uniform sampler2D _MainTex;
 void main() {
-    vec4 base = texture(_MainTex, v_UV) * _Color * v_Color;
+    vec4 base = MainTexel() * _Color * v_Color;
     o_Color = vec4(mix(u_FogColor.rgb, base.rgb, FogVisibility()), base.a);
 }
 )";
 
 const char* kTextFragment = ENGINE_FRAGMENT_COMMON R"(
 uniform vec4 _Color;
-uniform sampler2D _MainTex;
 void main() {
     vec4 c = _Color * v_Color;
-    float coverage = texture(_MainTex, v_UV).r;
+    float coverage = MainTexel().r;
     o_Color = vec4(mix(u_FogColor.rgb, c.rgb, FogVisibility()), c.a * coverage);
 }
 )";
@@ -104,43 +117,48 @@ void main() {
 
 const char* kUIGrayFragment = ENGINE_FRAGMENT_COMMON R"(
 uniform vec4 _Color;
-uniform sampler2D _MainTex;
 void main() {
-    vec4 base = texture(_MainTex, v_UV) * _Color * v_Color;
+    vec4 base = MainTexel() * _Color * v_Color;
     float grey = dot(base.rgb, vec3(0.299, 0.587, 0.114));
     o_Color = vec4(vec3(grey), base.a);
 }
 )";
 
+// The sky is drawn after the opaque draws at the far plane, so the depth test leaves it only
+// the pixels nothing covers. A perspective or orthographic camera's ray through a pixel is
+// affine in the pixel's position, so the ray is found per corner and interpolated exactly.
 const char* kSkyVertex = R"(
-out vec2 v_Ndc;
+uniform mat4 u_InverseViewProjection;
+out vec3 v_Ray;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    v_Ndc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec4 a = u_InverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 b = u_InverseViewProjection * vec4(p, 1.0, 1.0);
+    v_Ray = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
 precision highp float;
-in vec2 v_Ndc;
-uniform mat4 u_InverseViewProjection;
+in vec3 v_Ray;
 uniform vec4 u_SkyTop;
 uniform vec4 u_SkyHorizon;
 uniform vec4 u_SkyBottom;
 out vec4 o_Color;
 void main() {
-    vec4 a = u_InverseViewProjection * vec4(v_Ndc, -1.0, 1.0);
-    vec4 b = u_InverseViewProjection * vec4(v_Ndc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float h = clamp(dir.y, -1.0, 1.0);
-    vec3 c = h >= 0.0 ? mix(u_SkyHorizon.rgb, u_SkyTop.rgb, pow(h, 0.6))
-                      : mix(u_SkyHorizon.rgb, u_SkyBottom.rgb, pow(-h, 0.6));
-    o_Color = vec4(c, 1.0);
+    float h = clamp(normalize(v_Ray).y, -1.0, 1.0);
+    vec3 toward = h >= 0.0 ? u_SkyTop.rgb : u_SkyBottom.rgb;
+    o_Color = vec4(mix(u_SkyHorizon.rgb, toward, pow(abs(h), 0.6)), 1.0);
 }
 )";
 
 }  // namespace
+
+std::string VariantDefines(ShaderVariant variant) {
+    return "#define FOG_MODE " + std::to_string(variant.fogMode) + "\n#define TEXTURED " +
+           (variant.textured ? "1" : "0") + "\n";
+}
 
 ShaderSource FindShaderSource(const std::string& name) {
     if (name == "Lit") {
