@@ -79,8 +79,26 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
         cli.add_flag("--endless", o.endless,
                      "Start an endless run at once after boot (also before the mode is unlocked)");
     endlessOpt->excludes(gateOpt);
-    cli.add_flag("--autoplay", o.autoplay,
-                 "A bot plays run after run through the touch surface and the screens' buttons");
+    auto* autoplayOpt = cli.add_flag(
+        "--autoplay", o.autoplay,
+        "A bot plays run after run through the touch surface and the screens' buttons");
+    std::string revive;
+    auto* reviveOpt =
+        cli.add_option("--revive", revive,
+                       "With --autoplay: the bot takes every revive offer (take) or declines "
+                       "every one (decline), so that a death ends the run as a loss")
+            ->check(CLI::IsMember({"take", "decline"}))
+            ->needs(autoplayOpt);
+    cli.add_option("--bot-skill", o.botSkill,
+                   "With --autoplay: how well the bot steers, from 1 (careful, every run the "
+                   "same) down towards 0 (late, inexact, each --seed differently)")
+        ->check(CLI::Range(0.05, 1.0))
+        ->needs(autoplayOpt)
+        ->capture_default_str();
+    int32_t runs = 0;
+    auto* runsOpt =
+        cli.add_option("--runs", runs, "Quit once this many runs have a result (won or lost)")
+            ->check(CLI::PositiveNumber);
     auto* recordOpt = cli.add_option(
         "--record", o.recordFile,
         "Write the session's seed, settings, saved data and input to this file, for --replay");
@@ -110,6 +128,12 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& o) {
     }
     if (*gateOpt) {
         o.gate = gate;
+    }
+    if (*reviveOpt) {
+        o.botRevives = revive == "take";
+    }
+    if (*runsOpt) {
+        o.runs = runs;
     }
     o.frameDelta = 1.0 / fps;
     o.advertsFill = ads == "fill";

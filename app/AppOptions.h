@@ -32,6 +32,10 @@ struct AppOptions {
     std::optional<int32_t> gate;  // a gate to set after boot, with a run started on it
     bool endless = false;         // an endless run started after boot
     bool autoplay = false;        // a bot plays run after run through the game's input
+    /// Whether the bot takes revive offers; none: as any other offer (every other one).
+    std::optional<bool> botRevives;
+    std::optional<int32_t> runs;  // quit once this many runs have a result
+    float botSkill = 1.f;         // (0, 1]: 1 the careful bot, lower a less careful player
     std::string recordFile;       // empty: no recording of the session
     std::string replayFile;       // empty: not a replay
     /// Safe-area insets top, right, bottom, left in screen pixels (720 x 1280), as a phone's

@@ -147,7 +147,8 @@ struct Session {
     // One frame; false once the session is over.
     bool Frame() {
         using Clock = std::chrono::steady_clock;
-        if (g_stop || runtime->quitRequested() || (frameLimit && frame >= *frameLimit)) {
+        if (g_stop || runtime->quitRequested() || (frameLimit && frame >= *frameLimit) ||
+            (options.runs && figures->endedRuns() >= *options.runs)) {
             return false;
         }
         if (options.headless) {
@@ -333,6 +334,8 @@ int main(int argc, char** argv) {
     if (options.autoplay) {
         Quorvel::Tobrivanto::Autoplay::Autoplayer::Options play;
         play.endless = options.endless;
+        play.revive = options.botRevives;
+        play.skill = {options.botSkill, options.seed};
         play.armEndless = [] { ArmEndless(); };
         session->bot.emplace(replay ? replay->botInput() : runtime.input(), std::move(play));
     }

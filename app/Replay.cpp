@@ -135,6 +135,9 @@ bool ReplayRecorder::Open(const std::string& path, const AppOptions& options,
     header["gate"] = options.gate ? json(*options.gate) : json(nullptr);
     header["endless"] = options.endless;
     header["autoplay"] = options.autoplay;
+    header["botSkill"] = options.botSkill;
+    header["revive"] =
+        options.botRevives ? json(*options.botRevives ? "take" : "decline") : json(nullptr);
     header["headless"] = options.headless;
     header["adverts"] = options.advertsFill ? "fill" : "nofill";
     header["leaderboardUrl"] = options.leaderboardUrl;
@@ -311,6 +314,14 @@ bool ReplayPlayer::Load(const std::string& path, std::string& error) {
 void ReplayPlayer::ApplyOptions(AppOptions& options) const {
     options.headless = true;
     options.autoplay = m_header.value("autoplay", false);
+    options.botSkill = m_header.value("botSkill", 1.f);
+    if (m_header.contains("revive") && m_header["revive"].is_string()) {
+        options.botRevives = m_header["revive"].get<std::string>() == "take";
+    } else {
+        options.botRevives.reset();
+    }
+    // The recorded frames end the replay where the session ended.
+    options.runs.reset();
     options.seed = m_header.value("seed", 1u);
     options.frameDelta = m_delta;
     options.scene = m_header.value("scene", std::string("Main"));

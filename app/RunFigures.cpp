@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/RunReport.h"
+#include "engine/core/Time.h"
 #include "game/configs/GameConfigs.h"
 #include "game/configs/GameConsts.h"
 #include "game/configs/GateData.h"
@@ -42,6 +43,9 @@ RunFigures::RunFigures() {
                                      : "failed";
             r["distance"] = std::round(double(run.distance) * 100.0) / 100.0;
             r["gold"] = run.gold;
+            r["seconds"] = std::round(run.seconds * 100.0) / 100.0;
+            r["followers"] = run.followers;
+            r["revives"] = run.revives;
             list.push_back(r);
         }
         s["played"] = m_runs.size();
@@ -67,6 +71,7 @@ void RunFigures::Detach() {
         c->onGameEnd.Remove(Engine::Delegate<void(bool)>(this, &RunFigures::OnGameEnd));
         c->onObjectPick.Remove(
             Engine::Delegate<void(int32_t, int32_t)>(this, &RunFigures::OnObjectPick));
+        c->onRetinueFree.Remove(Engine::Delegate<void()>(this, &RunFigures::OnRetinueFree));
     }
     m_controller = {};
 }
@@ -81,6 +86,7 @@ void RunFigures::Poll() {
             c->onGameEnd.Add(Engine::Delegate<void(bool)>(this, &RunFigures::OnGameEnd));
             c->onObjectPick.Add(
                 Engine::Delegate<void(int32_t, int32_t)>(this, &RunFigures::OnObjectPick));
+            c->onRetinueFree.Add(Engine::Delegate<void()>(this, &RunFigures::OnRetinueFree));
         }
     }
     // A run that started in the frame the controller came (the boot's `--gate` run) is
@@ -90,13 +96,35 @@ void RunFigures::Poll() {
     }
     // The distance is read while the run is on: once its popups close the next run is armed.
     if (c != nullptr && m_open && c->GameState() != eGameState::None) {
-        m_runs.back().distance = c->RunDistance();
-        // A goal reached is a win even while its popups are still open at the exit.
-        if (c->GameState() == eGameState::Finished) {
-            m_runs.back().ended = true;
-            m_runs.back().won = true;
+        Run& run = m_runs.back();
+        const eGameState state = c->GameState();
+        run.distance = c->RunDistance();
+        // Game time stands still while the revive is offered, so this is time in play.
+        if (state == eGameState::Playing) {
+            run.seconds = Engine::Time::time() - m_startTime;
+            if (m_lastState == int32_t(eGameState::PendingFailed)) {
+                ++run.revives;
+            }
+        }
+        // A goal reached is a win, and a death past its revive a loss, even while their
+        // popups are still open at the exit.
+        if (state == eGameState::Finished) {
+            run.ended = true;
+            run.won = true;
+        } else if (state == eGameState::Failed) {
+            run.ended = true;
+            run.won = false;
         }
     }
+    m_lastState = c != nullptr ? int32_t(c->GameState()) : 0;
+}
+
+int32_t RunFigures::endedRuns() const {
+    int32_t ended = 0;
+    for (const Run& run : m_runs) {
+        ended += run.ended;
+    }
+    return ended;
 }
 
 void RunFigures::OnGameStart() {
@@ -107,6 +135,7 @@ void RunFigures::OnGameStart() {
     }
     m_runs.push_back(run);
     m_open = true;
+    m_startTime = Engine::Time::time();
 }
 
 void RunFigures::OnGameEnd(bool win) {
@@ -121,6 +150,12 @@ void RunFigures::OnGameEnd(bool win) {
 void RunFigures::OnObjectPick(int32_t itemId, int32_t amount) {
     if (m_open && itemId == GameConsts::CASH_GOLD_ID) {
         m_runs.back().gold += amount;
+    }
+}
+
+void RunFigures::OnRetinueFree() {
+    if (m_open) {
+        ++m_runs.back().followers;
     }
 }
 

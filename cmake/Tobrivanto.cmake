@@ -59,17 +59,21 @@ function(tobrivanto_executable name)
   target_link_libraries(${name} PRIVATE tobrivanto_options ${ARG_DEPS})
 endfunction()
 
-# tobrivanto_test(<name> SOURCES <files...> [DEPS <targets...>])
+# tobrivanto_test(<name> SOURCES <files...> [DEPS <targets...>] [LABELS <labels...>])
 # One GoogleTest executable per module; every test case becomes a CTest test. The runner
 # (tests/support/TestMain.cpp) sets the environment the tests share.
 function(tobrivanto_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE tobrivanto_options test_support ${ARG_DEPS})
+  set(props TIMEOUT 600)
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT 600)
+    PROPERTIES ${props})
 endfunction()
 
 # tobrivanto_bench(<name> SOURCES <files...> [DEPS <targets...>])

@@ -77,7 +77,7 @@ bool Pressable(const Engine::Ref<Engine::Button>& ref) {
 Autoplayer::Autoplayer(Engine::InputQueue& input) : Autoplayer(input, Options{}) {}
 
 Autoplayer::Autoplayer(Engine::InputQueue& input, Options options)
-    : m_input(input), m_options(std::move(options)), m_pilot(input) {}
+    : m_input(input), m_options(std::move(options)), m_pilot(input, m_options.skill) {}
 
 void Autoplayer::Tap(const Engine::Button& button) {
     const auto* rect = dynamic_cast<const Engine::RectTransform*>(button.transform());
@@ -193,7 +193,10 @@ bool Autoplayer::AnswerPopup() {
         return true;
     }
     // Every other offer is taken; one that did not close its popup is not tried again.
-    const bool take = m_popupTaps == 0 && m_offers % 2 == 0;
+    bool take = m_popupTaps == 0 && m_offers % 2 == 0;
+    if (top->name == "RevivePopup" && m_options.revive) {
+        take = m_popupTaps == 0 && *m_options.revive;
+    }
     if (Engine::Button* button = ChooseButton(top->name, *root, take)) {
         Tap(*button);
         ++m_popupTaps;

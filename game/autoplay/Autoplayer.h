@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -28,6 +29,10 @@ public:
         /// still locked for this player, arms each run with `armEndless`.
         bool endless = false;
         std::function<void()> armEndless;
+        /// Takes (true) or declines (false) every revive offer; none: as any other offer.
+        std::optional<bool> revive;
+        /// How well it steers (see `LanePilot::Skill`).
+        LanePilot::Skill skill;
     };
 
     explicit Autoplayer(Engine::InputQueue& input);

@@ -84,7 +84,47 @@ Column Look(float x, float z) {
 }  // namespace
 
 LanePilot::LanePilot(Engine::InputQueue& input, int pointerId)
-    : m_input(input), m_pointerId(pointerId) {}
+    : LanePilot(input, Skill{}, pointerId) {}
+
+LanePilot::LanePilot(Engine::InputQueue& input, Skill skill, int pointerId)
+    : m_input(input), m_pointerId(pointerId), m_skill(skill) {
+    m_skill.level = std::clamp(m_skill.level, 0.05f, 1.f);
+    const float lack = 1.f - m_skill.level;
+    // A slower player reacts later (up to a quarter of a second more between looks), judges
+    // the lane up to half a unit off and carries the hero sideways at half the speed.
+    m_rng = 0x9E3779B97F4A7C15ull * (uint64_t(m_skill.seed) + 1u);
+    m_lookEvery = 1.0 / 15.0 + 0.25 * double(lack);
+    m_aimError = 0.5f * lack;
+    m_lateralSpeed = kLateralSpeed * (1.f - 0.5f * lack);
+    if (lack > 0.f) {
+        // Players of one level differ too: each reacts and moves up to a fifth faster or
+        // slower than the level's middle.
+        m_lookEvery *= 0.8 + 0.4 * Uniform();
+        m_lateralSpeed *= float(0.8 + 0.4 * Uniform());
+    }
+    m_nextLook = m_lookEvery;
+}
+
+double LanePilot::Uniform() {
+    // splitmix64: the same numbers on every platform, for the same seed.
+    uint64_t z = (m_rng += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) * 0x1.0p-53;
+}
+
+double LanePilot::Normal() {
+    const double u = std::max(Uniform(), 1e-12);
+    return std::sqrt(-2.0 * std::log(u)) * std::cos(6.283185307179586 * Uniform());
+}
+
+double LanePilot::NextLook() {
+    if (m_skill.level >= 1.f) {
+        return m_lookEvery;
+    }
+    return m_lookEvery * (0.6 + 0.8 * Uniform());
+}
 
 void LanePilot::Down(Engine::Vector2 at) {
     m_finger = at;
@@ -146,7 +186,7 @@ void LanePilot::ChooseLane() {
     // Columns swept on the way to `c` must stay clear while the hero crosses them.
     auto reachable = [&](int c) {
         const float dx = std::abs(ColumnX(regionX, c) - hero.x);
-        const float ahead = speed * dx / kLateralSpeed + 1.2f;
+        const float ahead = speed * dx / m_lateralSpeed + 1.2f;
         const int from = int(std::lround((hero.x - ColumnX(regionX, 0)) / kColumnStep));
         for (int j = std::min(from, c); j <= std::max(from, c); ++j) {
             if (j >= 0 && j < kColumns && laneClear(j) < ahead) {
@@ -180,6 +220,10 @@ void LanePilot::ChooseLane() {
     if (best >= 0) {
         m_targetX = ColumnX(regionX, best);
     }
+    if (m_aimError > 0.f) {
+        m_targetX = std::clamp(m_targetX + m_aimOffset, regionX - kRegionHalf + kHalfWidth,
+                               regionX + kRegionHalf - kHalfWidth);
+    }
 }
 
 void LanePilot::Steer(double delta) {
@@ -192,7 +236,7 @@ void LanePilot::Steer(double delta) {
             std::clamp(0.7f * m_pixelsPerUnit + 0.3f * (m_lastPixels / moved), 5.f, 400.f);
     }
     const float error = m_targetX - heroX;
-    const float maxStep = kLateralSpeed * float(delta);
+    const float maxStep = m_lateralSpeed * float(delta);
     const float step = std::clamp(error, -maxStep, maxStep);
     float pixels = step * m_pixelsPerUnit;
     const float width = m_input.screenSize().x;
@@ -223,10 +267,17 @@ void LanePilot::Act(double delta) {
         return;
     }
     if (m_pressed) {
-        // A player looks ahead about fifteen times a second and moves the finger every frame.
+        // A careful player looks ahead about fifteen times a second and moves the finger
+        // every frame; a less careful one's misjudgement drifts over half a second or so.
         m_sinceLook += delta;
-        if (m_sinceLook >= 1.0 / 15.0 - 1e-6) {
+        m_sinceAim += delta;
+        if (m_aimError > 0.f && m_sinceAim >= 0.5) {
+            m_sinceAim = 0.0;
+            m_aimOffset = float(Normal()) * m_aimError;
+        }
+        if (m_sinceLook >= m_nextLook - 1e-6) {
             m_sinceLook = 0.0;
+            m_nextLook = NextLook();
             ChooseLane();
         }
         Steer(delta);

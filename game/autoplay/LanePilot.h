@@ -19,7 +19,17 @@ namespace Quorvel::Tobrivanto::Autoplay {
 /// pointer events queued for the next frame.
 class LanePilot {
 public:
+    /// How well the player plays. Level 1 is the careful player: it looks ahead fifteen times
+    /// a second, aims true and plays every run the same. Lower levels look later and less
+    /// regularly, misjudge where the hero should run and move the finger slower, each run
+    /// differently by `seed`, as players of that skill differ from one another.
+    struct Skill {
+        float level = 1.f;  // (0, 1]
+        uint32_t seed = 1;
+    };
+
     explicit LanePilot(Engine::InputQueue& input, int pointerId = 0);
+    LanePilot(Engine::InputQueue& input, Skill skill, int pointerId = 0);
 
     /// Puts the finger down at `at` (the press that starts a run) and follows the hero from
     /// where it stands.
@@ -40,6 +50,10 @@ private:
     void ChooseLane();
     void Steer(double delta);
     void Down(Engine::Vector2 at);
+    // The player's own randomness, apart from the game's: uniform in [0, 1), and normal.
+    double Uniform();
+    double Normal();
+    double NextLook();
 
     Engine::InputQueue& m_input;
     int m_pointerId;
@@ -51,6 +65,14 @@ private:
     double m_sinceLook = 1.0;
     float m_lastHeroX = 0.f;
     float m_lastPixels = 0.f;
+    Skill m_skill;
+    uint64_t m_rng = 0;
+    double m_lookEvery = 1.0 / 15.0;
+    double m_nextLook = 1.0 / 15.0;
+    float m_lateralSpeed = 14.f;
+    float m_aimError = 0.f;  // how far off the player's judgement of the lane is, units
+    float m_aimOffset = 0.f;
+    double m_sinceAim = 0.0;
 };
 
 }  // namespace Quorvel::Tobrivanto::Autoplay

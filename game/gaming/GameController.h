@@ -194,6 +194,8 @@ public:
     Engine::Event<bool> onGameEnd;
     /// Raised with (item id, amount) when an item is picked up with notification.
     Engine::Event<int32_t, int32_t> onObjectPick;
+    /// Raised when a freed follower joins the hero's team (`AddRetinue` took it).
+    Engine::Event<> onRetinueFree;
     /// Adds a scene object to the current gate's objects (ignored when null or destroyed);
     /// stage objects call it for what they spawn.
     Engine::Delegate<void(Engine::GameObject*)> AddSceneItem;

@@ -49,6 +49,7 @@ void GameController::AddRetinue(Retinue* retinue) {
     retinue->trans()->SetParent(nullptr, true);
     mFreeRetinues.emplace_back(retinue);
     SoundManager::instance().PlayAudioBurst("retinue_join");
+    onRetinueFree.RaiseSafely("onRetinueFree");
 }
 
 void GameController::RetinuesPursueTick(float deltaTime) {

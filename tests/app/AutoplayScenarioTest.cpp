@@ -59,6 +59,50 @@ TEST(AutoplayScenarioTest, WithAGateTheBotStartsThereAndTheBootRunIsCounted) {
     EXPECT_EQ(list[0]["result"], "won") << runs.dump(2);
     EXPECT_GT(list[0]["gold"].get<int64_t>(), 0) << runs.dump(2);
     EXPECT_GE(runs["goldGained"].get<int64_t>(), list[0]["gold"].get<int64_t>()) << runs.dump(2);
+    // Gate 5 teaches freeing followers; the run's time is game time from the start to the goal.
+    EXPECT_GT(list[0]["followers"].get<int>(), 0) << runs.dump(2);
+    EXPECT_GT(list[0]["seconds"].get<double>(), 10.0) << runs.dump(2);
+    EXPECT_LT(list[0]["seconds"].get<double>(), 45.0) << runs.dump(2);
+    EXPECT_EQ(list[0]["revives"], 0) << runs.dump(2);
+}
+
+// A clumsy player (the lowest bot skill) dies somewhere in the first gates. Declining the
+// revive makes that death the run's end, a loss, and `--runs 1` quits there; taking it plays
+// the same run on past the same death.
+TEST(AutoplayScenarioTest, TheBotDeclinesOrTakesTheReviveAsToldAndQuitsAfterTheRun) {
+    nlohmann::json lost;
+    std::string flags;
+    for (int gate = 1; gate <= 12 && lost.is_null(); ++gate) {
+        const std::string f = "--autoplay --bot-skill 0.05 --seed 2 --gate " +
+                              std::to_string(gate) + " --runs 1 --seconds 120";
+        TestSupport::TempDataDir data;
+        const std::string report = data.dir() + "/r.json";
+        const Result r = RunGame("--headless " + f + " --revive decline --report " + report +
+                                 " --data-dir " + data.dir());
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(report);
+        const nlohmann::json j = nlohmann::json::parse(in);
+        const nlohmann::json& list = j["runs"]["list"];
+        ASSERT_EQ(list.size(), 1u) << "--runs 1 plays one run: " << j["runs"].dump(2);
+        EXPECT_NE(list[0]["result"], "unfinished") << j["runs"].dump(2);
+        EXPECT_EQ(list[0]["revives"], 0) << j["runs"].dump(2);
+        if (list[0]["result"] == "failed") {
+            lost = list[0];
+            flags = f;
+            // The session ends at the death, not at --seconds.
+            EXPECT_LT(j["frames"].get<double>() / 60.0, list[0]["seconds"].get<double>() + 15.0)
+                << j.dump(2);
+        }
+    }
+    ASSERT_FALSE(lost.is_null()) << "the clumsiest bot won every one of the first gates";
+    EXPECT_GT(lost["seconds"].get<double>(), 0.5) << lost.dump();
+
+    const nlohmann::json runs = PlayAndReport(flags + " --revive take");
+    ASSERT_EQ(runs["list"].size(), 1u) << runs.dump(2);
+    const nlohmann::json& revived = runs["list"][0];
+    EXPECT_EQ(revived["gate"], lost["gate"]);
+    EXPECT_EQ(revived["revives"], 1) << runs.dump(2);
+    EXPECT_GT(revived["distance"].get<double>(), lost["distance"].get<double>()) << runs.dump(2);
 }
 
 TEST(AutoplayScenarioTest, EndlessStartsAnEndlessRunForAFreshPlayer) {
@@ -78,7 +122,7 @@ TEST(AutoplayScenarioTest, EndlessStartsAnEndlessRunForAFreshPlayer) {
     EXPECT_GT(list[0]["gold"].get<int64_t>(), 0) << runs.dump(2);
 }
 
-TEST(AutoplayScenarioTest, BadGateChoicesStopBeforeTheGameStarts) {
+TEST(AutoplayScenarioTest, BadGateAndBotChoicesStopBeforeTheGameStarts) {
     TestSupport::TempDataDir data;
     struct Case {
         const char* flags;
@@ -87,7 +131,10 @@ TEST(AutoplayScenarioTest, BadGateChoicesStopBeforeTheGameStarts) {
     };
     for (const Case& c :
          {Case{"--gate 999", 7, "there is no gate 999"}, Case{"--gate 0", 7, "there is no gate 0"},
-          Case{"--gate 3 --endless", -1, "--endless"}}) {
+          Case{"--gate 3 --endless", -1, "--endless"}, Case{"--revive decline", -1, "--autoplay"},
+          Case{"--autoplay --revive maybe", -1, "take"},
+          Case{"--autoplay --bot-skill 0", -1, "--bot-skill"},
+          Case{"--bot-skill 0.5", -1, "--autoplay"}, Case{"--runs 0", -1, "--runs"}}) {
         const Result r =
             RunGame(std::string("--headless --frames 5 ") + c.flags + " --data-dir " + data.dir());
         if (c.exitCode < 0) {
