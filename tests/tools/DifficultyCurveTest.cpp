@@ -13,6 +13,15 @@ namespace {
 using namespace Tobrivanto::Difficulty;
 using Outcome = GateRun::Outcome;
 
+Gate MakeGate(int32_t id, const std::string& name, bool bonus) {
+    Gate g;
+    g.id = id;
+    g.name = name;
+    g.scene = "Meadow";
+    g.bonus = bonus;
+    return g;
+}
+
 nlohmann::json Report(const std::string& runs) {
     return nlohmann::json::parse(R"({"frames": 100, "runs": {"list": )" + runs + "}}");
 }
@@ -49,8 +58,12 @@ TEST(DifficultyCurveTest, ARunsResultIsReadFromItsGatesEntry) {
 }
 
 TEST(DifficultyCurveTest, AGatesFiguresCountItsRunsButNotTheBrokenOnes) {
-    const std::vector<Gate> gates = {
-        {1, "1", "Meadow", "", false}, {2, "2", "Dusk", "", true}, {3, "3", "Dusk", "", false}};
+    std::vector<Gate> gates = {MakeGate(1, "1", false), MakeGate(2, "2", true),
+                               MakeGate(3, "3", false)};
+    // start 0-30, a gap of 10, road 40-80, narrow(2:3) 80-110, goal 110-120.
+    gates[0].course = LayOut({"start", "10", "road", "narrow(2:3)", "goal"},
+                             [](const std::string& name) { return name == "road" ? 40.0 : 30.0; });
+    gates[0].course.back().end = 120;
     std::vector<GateRun> runs;
     auto add = [&](int32_t gate, Outcome o, double seconds, double distance, int64_t gold,
                    int32_t followers) {
@@ -66,6 +79,8 @@ TEST(DifficultyCurveTest, AGatesFiguresCountItsRunsButNotTheBrokenOnes) {
     add(1, Outcome::Won, 30, 500, 10, 2);
     add(1, Outcome::Won, 34, 500, 20, 4);
     add(1, Outcome::Lost, 12, 200, 6, 0);
+    add(1, Outcome::Lost, 8, 79.5, 0, 0);  // touching what begins the next piece
+    add(1, Outcome::Lost, 7, 95, 0, 0);
     add(1, Outcome::Broken, 0, 0, 999, 99);
     add(1, Outcome::TimedOut, 240, 300, 0, 0);
     add(9, Outcome::Won, 1, 1, 1, 1);  // not in the table
@@ -73,16 +88,26 @@ TEST(DifficultyCurveTest, AGatesFiguresCountItsRunsButNotTheBrokenOnes) {
 
     const std::vector<GateFigures> f = Summarise(gates, runs);
     ASSERT_EQ(f.size(), 3u);
-    EXPECT_EQ(f[0].runs, 5);
+    ASSERT_EQ(gates[0].course.size(), 4u);
+    EXPECT_EQ(gates[0].course[2].name, "narrow");
+    EXPECT_DOUBLE_EQ(gates[0].course[1].begin, 40.0);
+    EXPECT_DOUBLE_EQ(gates[0].course[2].begin, 80.0);
+    EXPECT_DOUBLE_EQ(gates[0].course[2].end, 110.0);
+    EXPECT_EQ(f[0].runs, 7);
     EXPECT_EQ(f[0].wins, 2);
-    EXPECT_EQ(f[0].losses, 1);
+    EXPECT_EQ(f[0].losses, 3);
     EXPECT_EQ(f[0].timeouts, 1);
     EXPECT_EQ(f[0].broken, 1);
-    EXPECT_DOUBLE_EQ(f[0].winRate, 0.5);
-    EXPECT_DOUBLE_EQ(f[0].meanWinSeconds, 32.0);  // over the wins only
-    EXPECT_DOUBLE_EQ(f[0].meanGold, 9.0);         // over the four runs that count
-    EXPECT_DOUBLE_EQ(f[0].meanFollowers, 1.5);
-    EXPECT_DOUBLE_EQ(f[0].meanLossDistance, 200.0);
+    EXPECT_DOUBLE_EQ(f[0].winRate, 2.0 / 6.0);
+    // The time over the wins only; gold and followers over the six runs that count.
+    EXPECT_DOUBLE_EQ(f[0].meanWinSeconds, 32.0);
+    EXPECT_DOUBLE_EQ(f[0].meanGold, 6.0);
+    EXPECT_DOUBLE_EQ(f[0].meanFollowers, 1.0);
+    EXPECT_DOUBLE_EQ(f[0].meanLossDistance, (200.0 + 79.5 + 95.0) / 3.0);
+    // Two losses on the narrow passage; one past the goal's end counts on the last piece.
+    EXPECT_EQ(f[0].deadliest, "narrow (piece 3)");
+    EXPECT_EQ(f[0].deadliestLosses, 2);
+    EXPECT_EQ(f[2].deadliestLosses, 0) << "a gate whose course is not known";
     // A gate nobody played, and one nobody won.
     EXPECT_EQ(f[1].runs, 0);
     EXPECT_DOUBLE_EQ(f[1].winRate, 0.0);
@@ -131,7 +156,7 @@ TEST(DifficultyCurveTest, ThePlotAndTableShowEveryGate) {
     std::vector<Gate> gates;
     std::vector<GateRun> runs;
     for (int32_t id = 1; id <= 12; ++id) {
-        gates.push_back({id, id == 5 ? "<5>" : std::to_string(id), "Meadow", "", id == 5});
+        gates.push_back(MakeGate(id, id == 5 ? "<5>" : std::to_string(id), id == 5));
         GateRun r;
         r.gate = id;
         r.outcome = id % 3 == 0 ? Outcome::Lost : Outcome::Won;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <stdexcept>
 
@@ -62,9 +63,37 @@ std::vector<Gate> ReadGates(const nlohmann::json& table) {
         g.scene = r.value("scene", std::string());
         g.tip = r.value("gate_tip", std::string());
         g.bonus = r.value("gate_icon_type", 0) == 1;
+        if (r.contains("stages") && r["stages"].is_array()) {
+            for (const nlohmann::json& e : r["stages"]) {
+                if (e.is_string()) {
+                    g.stages.push_back(e.get<std::string>());
+                }
+            }
+        }
         gates.push_back(std::move(g));
     }
     return gates;
+}
+
+std::vector<Piece> LayOut(const std::vector<std::string>& stages,
+                          const std::function<double(const std::string&)>& lengthOf) {
+    std::vector<Piece> course;
+    double at = 0.0;
+    for (const std::string& entry : stages) {
+        char* rest = nullptr;
+        const double gap = std::strtod(entry.c_str(), &rest);
+        if (!entry.empty() && rest != nullptr && *rest == '\0' && std::isfinite(gap)) {
+            at += gap;
+            continue;
+        }
+        Piece p;
+        p.name = entry.substr(0, entry.find('('));
+        p.begin = at;
+        at += std::max(0.0, lengthOf(p.name));
+        p.end = at;
+        course.push_back(std::move(p));
+    }
+    return course;
 }
 
 GateRun ReadRun(const nlohmann::json& report, int32_t gate, uint32_t seed) {
@@ -124,6 +153,7 @@ std::vector<GateFigures> Summarise(const std::vector<Gate>& gates,
     }
     std::vector<double> winSeconds(gates.size()), gold(gates.size()), followers(gates.size()),
         lossDistance(gates.size());
+    std::vector<std::map<size_t, int32_t>> lossesByPiece(gates.size());
     for (const GateRun& run : runs) {
         const auto it = at.find(run.gate);
         if (it == at.end()) {
@@ -137,10 +167,19 @@ std::vector<GateFigures> Summarise(const std::vector<Gate>& gates,
                 ++f.wins;
                 winSeconds[i] += run.seconds;
                 break;
-            case GateRun::Outcome::Lost:
+            case GateRun::Outcome::Lost: {
                 ++f.losses;
                 lossDistance[i] += run.distance;
+                // The hero dies at what its front touches, a little ahead of where it stands.
+                const std::vector<Piece>& course = gates[i].course;
+                for (size_t p = 0; p < course.size(); ++p) {
+                    if (run.distance + 1.0 < course[p].end || p + 1 == course.size()) {
+                        ++lossesByPiece[i][p];
+                        break;
+                    }
+                }
                 break;
+            }
             case GateRun::Outcome::TimedOut:
                 ++f.timeouts;
                 break;
@@ -165,6 +204,12 @@ std::vector<GateFigures> Summarise(const std::vector<Gate>& gates,
         if (f.losses > 0) {
             f.meanLossDistance = lossDistance[i] / f.losses;
         }
+        for (const auto& [piece, losses] : lossesByPiece[i]) {
+            if (losses > f.deadliestLosses) {
+                f.deadliestLosses = losses;
+                f.deadliest = fmt::format("{} (piece {})", f.gate.course[piece].name, piece + 1);
+            }
+        }
     }
     return out;
 }
@@ -177,8 +222,8 @@ std::string MarkdownTable(const std::vector<GateFigures>& figures, const CurveSe
         setup.command, setup.seeds, setup.seeds, setup.skill);
     md +=
         "| gate | scene | kind | win rate | aim | time to finish (s) | gold picked up | "
-        "followers freed | losses at (distance) | time-outs |\n";
-    md += "|---:|---|---|---:|---:|---:|---:|---:|---:|---:|\n";
+        "followers freed | losses at (distance) | most losses on | time-outs |\n";
+    md += "|---:|---|---|---:|---:|---:|---:|---:|---:|---|---:|\n";
     double wins = 0, counted = 0;
     for (const GateFigures& f : figures) {
         const std::string time = f.wins > 0 ? fmt::format("{:.1f}", f.meanWinSeconds) : "–";
@@ -187,9 +232,12 @@ std::string MarkdownTable(const std::vector<GateFigures>& figures, const CurveSe
         if (f.broken > 0) {
             timeouts += fmt::format(" ({} broken)", f.broken);
         }
-        md += fmt::format("| {} | {} | {} | {} | {} | {} | {:.1f} | {:.1f} | {} | {} |\n",
+        const std::string deadliest =
+            f.deadliestLosses > 0 ? fmt::format("{} × {}", f.deadliest, f.deadliestLosses) : "–";
+        md += fmt::format("| {} | {} | {} | {} | {} | {} | {:.1f} | {:.1f} | {} | {} | {} |\n",
                           f.gate.id, f.gate.scene, f.gate.bonus ? "bonus" : "", Percent(f.winRate),
-                          Percent(f.target), time, f.meanGold, f.meanFollowers, lost, timeouts);
+                          Percent(f.target), time, f.meanGold, f.meanFollowers, lost, deadliest,
+                          timeouts);
         wins += f.wins;
         counted += f.runs - f.broken;
     }

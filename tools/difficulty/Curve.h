@@ -1,12 +1,20 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace Tobrivanto::Difficulty {
+
+/// A stage piece of a gate's course, where it lies along the track.
+struct Piece {
+    std::string name;  // without its arguments
+    double begin = 0.0;
+    double end = 0.0;
+};
 
 /// A gate as the gate table lists it, in play order.
 struct Gate {
@@ -15,7 +23,14 @@ struct Gate {
     std::string scene;
     std::string tip;
     bool bonus = false;  // gate_icon_type Bonus: mostly gold, an easy break
+    std::vector<std::string> stages;
+    std::vector<Piece> course;  // laid out by `LayOut`; empty when not known
 };
+
+/// Lays `stages` out as the game does: pieces end to end from 0, a number a gap before the
+/// next piece. `lengthOf` gives a piece's length by its name (without arguments).
+std::vector<Piece> LayOut(const std::vector<std::string>& stages,
+                          const std::function<double(const std::string&)>& lengthOf);
 
 /// Reads the gate table ("Configs/GateData"); throws std::runtime_error naming the record
 /// that has no id.
@@ -52,7 +67,9 @@ struct GateFigures {
     double meanGold = 0.0;        // over the runs that were not broken
     double meanFollowers = 0.0;
     double meanLossDistance = 0.0;  // where the losses happened, over the losses
-    double target = 0.0;            // the win rate the curve aims at
+    std::string deadliest;          // the piece of the course with the most losses
+    int32_t deadliestLosses = 0;
+    double target = 0.0;  // the win rate the curve aims at
 };
 
 /// The win rate aimed at: falling evenly from 100 % on gate 1 to 50 % on gate 60 for the

@@ -210,6 +210,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "difficulty: %s: %s\n", tablePath.c_str(), e.what());
         return 2;
     }
+    // Each piece's length is its template's GameStage length; a piece that cannot be read
+    // counts 0, so the losses are still placed on the pieces around it.
+    const fs::path piles = fs::path(a.assets.empty() ? "assets" : a.assets) / "Piles";
+    std::map<std::string, double> lengths;
+    auto lengthOf = [&](const std::string& name) {
+        if (const auto it = lengths.find(name); it != lengths.end()) {
+            return it->second;
+        }
+        double length = 0.0;
+        std::ifstream in(piles / (name + ".json"));
+        const nlohmann::json piece = nlohmann::json::parse(in, nullptr, false);
+        if (piece.is_object() && piece.contains("components") && piece["components"].is_array()) {
+            for (const nlohmann::json& c : piece["components"]) {
+                if (c.is_object() && c.value("type", std::string()) == "GameStage") {
+                    length = c.value("m_Length", 0.0);
+                }
+            }
+        }
+        lengths[name] = length;
+        return length;
+    };
+    for (Gate& g : gates) {
+        g.course = LayOut(g.stages, lengthOf);
+    }
     if (a.firstGate > 0) {
         std::erase_if(gates,
                       [&](const Gate& g) { return g.id < a.firstGate || g.id > a.lastGate; });
