@@ -1,10 +1,8 @@
 // The home screen and its popups drawn for real on Mesa through SDL's offscreen driver, each
 // kept under artifacts/ to look at, with a few pixels checked.
 #include <array>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,36 +18,11 @@
 
 using namespace MainWindowTests;
 using namespace Quorvel::Tobrivanto;
+using TestSupport::Drawn;
 using TestSupport::GameHarness;
+using TestSupport::Picture;
 
 namespace {
-
-std::string Artifact(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(TOBRIVANTO_BINARY_DIR) / "artifacts";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-// Writes the last frame and reads it back.
-Engine::Image Picture(GameHarness& game, const std::string& name) {
-    std::string error;
-    const std::string path = Artifact(name);
-    EXPECT_TRUE(game.Screenshot(path, error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::optional<Engine::Image> image = Engine::DecodeImage(bytes);
-    EXPECT_TRUE(image.has_value()) << path;
-    return image.value_or(Engine::Image());
-}
-
-// The picture's pixel at a UI element's centre moved by `offset` reference pixels.
-Engine::Color32 PixelAt(GameHarness& game, const Engine::Image& image,
-                        const Engine::Component& element, Engine::Vector2 offset = {0.f, 0.f}) {
-    const Engine::Vector2 screen = game.screenSize();
-    const Engine::Vector2 c = Centre(element) + offset;
-    return image.PixelFromBottom(int(c.x / screen.x * float(image.width)),
-                                 int(c.y / screen.y * float(image.height)));
-}
 
 std::string ReadSource(const std::string& path) {
     std::ifstream in(std::string(TOBRIVANTO_SOURCE_DIR) + "/" + path, std::ios::binary);
@@ -110,12 +83,6 @@ double ShareLike(GameHarness& game, const Engine::Image& picture, const Engine::
 
 class MainScreensPicture : public ::testing::Test {
 protected:
-    static GameHarness::Options Drawn() {
-        GameHarness::Options options;
-        options.drawn = true;
-        return options;
-    }
-
     void SetUp() override { game.Seconds(1.0); }
 
     GameHarness game{Drawn()};

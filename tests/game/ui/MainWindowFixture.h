@@ -10,10 +10,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/render/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/gaming/GameController.h"
 #include "game/ui/MainUIWindow.h"
+#include "game/ui/SettingsPopup.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/GamePictures.h"
 
 namespace MainWindowTests {
 
@@ -54,6 +57,13 @@ inline Engine::Vector2 Centre(const Engine::Component& element) {
     return Engine::Vector2((corners[0] + corners[2]) * 0.5f);
 }
 
+/// A picture's pixel at a UI element's centre moved by `offset` reference pixels.
+inline Engine::Color32 PixelAt(TestSupport::GameHarness& game, const Engine::Image& image,
+                               const Engine::Component& element,
+                               Engine::Vector2 offset = {0.f, 0.f}) {
+    return TestSupport::PixelAtScreen(game, image, Centre(element) + offset);
+}
+
 /// A player's tap on the element (it must be on screen and on top).
 template <class T>
 void TapOn(TestSupport::GameHarness& game, const Engine::Ref<T>& element) {
@@ -63,6 +73,20 @@ void TapOn(TestSupport::GameHarness& game, const Engine::Ref<T>& element) {
 /// A tap on the game view, where the menu leaves the track free.
 inline void TapGameView(TestSupport::GameHarness& game) {
     game.Tap({360.f, 560.f});
+}
+
+/// Opens the settings from the home screen and turns to its game page; null when the popup
+/// did not open.
+inline Quorvel::Tobrivanto::SettingsPopup* OpenGamePage(TestSupport::GameHarness& game) {
+    TapOn(game, Window()->ButtonSettings1);
+    game.Frames(2);
+    Engine::GameObject* popup = Popup("SettingsPopup");
+    if (popup == nullptr) {
+        return nullptr;
+    }
+    auto* settings = popup->GetComponent<Quorvel::Tobrivanto::SettingsPopup>();
+    TapOn(game, settings->TabGame);
+    return settings;
 }
 
 inline bool Shown(const Engine::GameObject* element) {

@@ -1,10 +1,6 @@
 // The quest, lottery, leaderboard and name screens drawn for real on Mesa through SDL's
 // offscreen driver, each kept under artifacts/ to look at, with a few pixels checked.
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -26,44 +22,21 @@
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
 #include "tests/game/ui/MetaScreensFixture.h"
+#include "tests/support/GamePictures.h"
 
 using namespace MetaScreenTests;
 using namespace Quorvel::Tobrivanto;
+using TestSupport::Drawn;
 using TestSupport::GameHarness;
+using TestSupport::Picture;
+using TestSupport::PixelAtScreen;
 
 namespace {
-
-std::string Artifact(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(TOBRIVANTO_BINARY_DIR) / "artifacts";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-// Writes the last frame and reads it back.
-Engine::Image Picture(GameHarness& game, const std::string& name) {
-    std::string error;
-    const std::string path = Artifact(name);
-    EXPECT_TRUE(game.Screenshot(path, error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::optional<Engine::Image> image = Engine::DecodeImage(bytes);
-    EXPECT_TRUE(image.has_value()) << path;
-    return image.value_or(Engine::Image());
-}
 
 // The picture's pixel under a UI element, `up` reference pixels above its centre.
 Engine::Color32 PixelAt(GameHarness& game, const Engine::Image& image,
                         const Engine::Component& element, float up = 0.f) {
-    const Engine::Vector2 screen = game.screenSize();
-    const Engine::Vector2 c = Centre(element) + Engine::Vector2(0.f, up);
-    return image.PixelFromBottom(int(c.x / screen.x * float(image.width)),
-                                 int(c.y / screen.y * float(image.height)));
-}
-
-GameHarness::Options Drawn() {
-    GameHarness::Options options;
-    options.drawn = true;
-    return options;
+    return PixelAtScreen(game, image, Centre(element) + Engine::Vector2(0.f, up));
 }
 
 TEST(MetaScreensPicture, QuestPopup) {

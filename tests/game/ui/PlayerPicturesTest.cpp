@@ -1,10 +1,6 @@
 // The player's settings as they are drawn, on Mesa through SDL's offscreen driver: the
 // settings' game page, a long toast wrapped, and the home screen and the in-run bar inside a
 // phone's safe area; each kept under artifacts/ to look at, with a few pixels checked.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,43 +16,12 @@
 
 using namespace MainWindowTests;
 using namespace Quorvel::Tobrivanto;
+using TestSupport::Drawn;
 using TestSupport::GameHarness;
+using TestSupport::Picture;
+using TestSupport::PixelAtScreen;
 
 namespace {
-
-std::string Artifact(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(TOBRIVANTO_BINARY_DIR) / "artifacts";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-Engine::Image Picture(GameHarness& game, const std::string& name) {
-    std::string error;
-    const std::string path = Artifact(name);
-    EXPECT_TRUE(game.Screenshot(path, error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::optional<Engine::Image> image = Engine::DecodeImage(bytes);
-    EXPECT_TRUE(image.has_value()) << path;
-    return image.value_or(Engine::Image());
-}
-
-Engine::Color32 PixelAtScreen(GameHarness& game, const Engine::Image& image, Engine::Vector2 p) {
-    const Engine::Vector2 screen = game.screenSize();
-    return image.PixelFromBottom(int(p.x / screen.x * float(image.width)),
-                                 int(p.y / screen.y * float(image.height)));
-}
-
-Engine::Color32 PixelAt(GameHarness& game, const Engine::Image& image,
-                        const Engine::Component& element, Engine::Vector2 offset = {0.f, 0.f}) {
-    return PixelAtScreen(game, image, Centre(element) + offset);
-}
-
-GameHarness::Options Drawn() {
-    GameHarness::Options options;
-    options.drawn = true;
-    return options;
-}
 
 TEST(PlayerPictures, SettingsGamePage) {
     GameHarness game(Drawn());

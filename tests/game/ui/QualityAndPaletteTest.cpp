@@ -4,10 +4,7 @@
 // meaning; both pictured beside their default on llvmpipe.
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -32,24 +29,16 @@
 #include "game/settings/QualityProbe.h"
 #include "game/ui/SettingsPopup.h"
 #include "tests/game/ui/MainWindowFixture.h"
+#include "tests/support/GamePictures.h"
 
 using namespace MainWindowTests;
 using namespace Quorvel::Tobrivanto;
+using TestSupport::Artifact;
+using TestSupport::Drawn;
 using TestSupport::GameHarness;
+using TestSupport::Picture;
 
 namespace {
-
-SettingsPopup* OpenGamePage(GameHarness& game) {
-    TapOn(game, Window()->ButtonSettings1);
-    game.Frames(2);
-    Engine::GameObject* popup = Popup("SettingsPopup");
-    if (popup == nullptr) {
-        return nullptr;
-    }
-    auto* settings = popup->GetComponent<SettingsPopup>();
-    TapOn(game, settings->TabGame);
-    return settings;
-}
 
 int TrailPoints() {
     int n = 0;
@@ -177,21 +166,6 @@ TEST(PaletteScenario, TheColourBlindSwitchRecoloursWhatCarriesMeaningAndBack) {
 
 // --- pictures ---------------------------------------------------------------------------------
 
-std::string Artifact(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::path(TOBRIVANTO_BINARY_DIR) / "artifacts";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-Engine::Image Picture(GameHarness& game, const std::string& name) {
-    std::string error;
-    const std::string path = Artifact(name);
-    EXPECT_TRUE(game.Screenshot(path, error)) << error;
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return Engine::DecodeImage(bytes).value_or(Engine::Image());
-}
-
 // Two frames side by side in one picture, the first on the left.
 void SideBySide(const Engine::Image& left, const Engine::Image& right, const std::string& name) {
     ASSERT_EQ(left.height, right.height);
@@ -215,12 +189,6 @@ double MeanDifference(const Engine::Image& a, const Engine::Image& b) {
         sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
     }
     return sum / double(std::max<size_t>(a.rgba.size(), 1));
-}
-
-GameHarness::Options Drawn() {
-    GameHarness::Options options;
-    options.drawn = true;
-    return options;
 }
 
 // The same moment of the same run, at a quality or with a palette picked before it starts.

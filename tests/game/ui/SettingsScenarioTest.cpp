@@ -21,18 +21,6 @@ using TestSupport::GameHarness;
 
 namespace {
 
-SettingsPopup* OpenGamePage(GameHarness& game) {
-    TapOn(game, Window()->ButtonSettings1);
-    game.Frames(2);
-    Engine::GameObject* popup = Popup("SettingsPopup");
-    if (popup == nullptr) {
-        return nullptr;
-    }
-    auto* settings = popup->GetComponent<SettingsPopup>();
-    TapOn(game, settings->TabGame);
-    return settings;
-}
-
 // The left and right ends of the slider's bar, on screen.
 Engine::Vector2 SliderEnd(const Engine::Slider& slider, float t) {
     auto* rt = dynamic_cast<Engine::RectTransform*>(slider.transform());
