@@ -11,27 +11,15 @@
 #include "server/DeviceKeys.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
+#include "tests/server/ContentDto.h"
 
 using namespace Tobrivanto::Server;
 using Json = nlohmann::ordered_json;
+using ServerTests::SubmissionContent;
 
 namespace {
 
 constexpr int64_t kNow = 1'800'000'000'000;
-
-std::string Content(const std::string& uni, int64_t score, const std::string& name = "n") {
-    Json dto;
-    dto["leaderboardId"] = 0;
-    dto["type"] = 1;
-    dto["totalNum"] = 0;
-    dto["uni"] = uni;
-    dto["score"] = score;
-    dto["name"] = name;
-    dto["head"] = "1";
-    dto["myRank"] = 0;
-    dto["leaderboard"] = Json::array();
-    return dto.dump();
-}
 
 class IdentityTest : public testing::Test {
 protected:
@@ -81,8 +69,8 @@ TEST_F(IdentityTest, OnlyASignatureOfTheRegisteredDeviceWrites) {
     EXPECT_EQ(ann.secret.size(), 64u);
     EXPECT_EQ(keys.SecretOf(ann.uni), ann.secret);
 
-    EXPECT_EQ(Signed(ann, Content(ann.uni, 500, "Ann"), now).httpStatus, 200);
-    const std::string forBob = Content(bob.uni, 999'999, "Bob is a cheat");
+    EXPECT_EQ(Signed(ann, SubmissionContent(ann.uni, 500, "Ann"), now).httpStatus, 200);
+    const std::string forBob = SubmissionContent(bob.uni, 999'999, "Bob is a cheat");
     struct Case {
         const char* what;
         ServiceReply reply;
@@ -96,7 +84,7 @@ TEST_F(IdentityTest, OnlyASignatureOfTheRegisteredDeviceWrites) {
         {"signed with another device's secret", Signed(ann, forBob, now), 401, 6},
         {"signature of other content",
          Call(3001, forBob, std::to_string(now),
-              DeviceKeys::Signature(bob.secret, 3001, now, Content(bob.uni, 1))),
+              DeviceKeys::Signature(bob.secret, 3001, now, SubmissionContent(bob.uni, 1))),
          401, 6},
         {"signature for another key",
          Call(3001, forBob, std::to_string(now),
@@ -108,7 +96,7 @@ TEST_F(IdentityTest, OnlyASignatureOfTheRegisteredDeviceWrites) {
          401, 6},
         {"a legacy device id nobody registered",
          Signed({"0a1b2c3d-0000-4000-8000-000000000000", std::string(64, '0')},
-                Content("0a1b2c3d-0000-4000-8000-000000000000", 5), now),
+                SubmissionContent("0a1b2c3d-0000-4000-8000-000000000000", 5), now),
          401, 6},
     };
     for (const Case& c : cases) {
@@ -122,10 +110,10 @@ TEST_F(IdentityTest, OnlyASignatureOfTheRegisteredDeviceWrites) {
 TEST_F(IdentityTest, RefusesReplaysAndTimesOffTheClock) {
     Service();
     const DeviceKeys::Device d = Register();
-    const std::string first = Content(d.uni, 100);
+    const std::string first = SubmissionContent(d.uni, 100);
     ASSERT_EQ(Signed(d, first, now).httpStatus, 200);
     // The same request again, or an older one, changes nothing.
-    const std::string better = Content(d.uni, 900);
+    const std::string better = SubmissionContent(d.uni, 900);
     for (const int64_t at : {now, now - 1}) {
         const ServiceReply r = Signed(d, better, at);
         EXPECT_EQ(r.httpStatus, 401) << at;
@@ -147,8 +135,8 @@ TEST_F(IdentityTest, FetchesShowOnlyTheAskersOwnId) {
     Service();
     const DeviceKeys::Device a = Register();
     const DeviceKeys::Device b = Register();
-    ASSERT_EQ(Signed(a, Content(a.uni, 10), now).httpStatus, 200);
-    ASSERT_EQ(Signed(b, Content(b.uni, 20), now).httpStatus, 200);
+    ASSERT_EQ(Signed(a, SubmissionContent(a.uni, 10), now).httpStatus, 200);
+    ASSERT_EQ(Signed(b, SubmissionContent(b.uni, 20), now).httpStatus, 200);
     const std::string fetch =
         R"({"leaderboardId":101,"type":0,"uni":")" + a.uni + R"(","score":0,"name":"","head":"1"})";
     const ServiceReply r = Call(3002, fetch);
@@ -178,13 +166,13 @@ TEST_F(IdentityTest, RateLimitsAnswer429WithWhenToComeBack) {
     Register("10.0.0.10");
 
     for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(Signed(d, Content(d.uni, i), now + i, "10.0.0.2").httpStatus, 200) << i;
+        EXPECT_EQ(Signed(d, SubmissionContent(d.uni, i), now + i, "10.0.0.2").httpStatus, 200) << i;
     }
-    r = Signed(d, Content(d.uni, 4), now + 4, "10.0.0.3");
+    r = Signed(d, SubmissionContent(d.uni, 4), now + 4, "10.0.0.3");
     EXPECT_EQ(r.httpStatus, 429);
     EXPECT_EQ(r.retryAfterSeconds, 2);
     now += 2000;
-    EXPECT_EQ(Signed(d, Content(d.uni, 5), now, "10.0.0.3").httpStatus, 200);
+    EXPECT_EQ(Signed(d, SubmissionContent(d.uni, 5), now, "10.0.0.3").httpStatus, 200);
 
     // One address making requests of any kind.
     int refused = 0;

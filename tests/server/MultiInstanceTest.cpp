@@ -12,6 +12,7 @@
 #include "server/LeaderboardService.h"
 #include "server/RedisLeaderboardStore.h"
 #include "tests/server/RedisProcess.h"
+#include "tests/server/RunningServer.h"
 
 using namespace Tobrivanto::Server;
 using Json = nlohmann::ordered_json;
@@ -27,23 +28,13 @@ struct Instance {
         service = std::make_unique<LeaderboardService>(*store, std::vector<int64_t>{101},
                                                        ServiceGuard::With(keys));
         ServerOptions http;
-        http.port = 0;
         http.threads = 2;
-        http.log = [](const std::string&) {};
-        server = std::make_unique<LeaderboardServer>(*service, http);
-        port = server->Start();
+        server = std::make_unique<ServerTests::RunningServer>(*service, http);
     }
-    httplib::Result Get(const std::string& target) const {
-        httplib::Client client("127.0.0.1", port);
-        client.set_url_encode(false);
-        client.set_connection_timeout(5);
-        client.set_read_timeout(5);
-        return client.Get(target);
-    }
+    httplib::Result Get(const std::string& target) const { return server->Get(target); }
     std::unique_ptr<RedisLeaderboardStore> store;
     std::unique_ptr<LeaderboardService> service;
-    std::unique_ptr<LeaderboardServer> server;
-    int port = 0;
+    std::unique_ptr<ServerTests::RunningServer> server;
 };
 
 std::string Submission(const Json& device, int64_t score, int64_t time) {

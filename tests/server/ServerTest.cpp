@@ -18,28 +18,21 @@
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
+#include "tests/server/ContentDto.h"
 #include "tests/server/RedisProcess.h"
+#include "tests/server/RunningServer.h"
 
 extern char** environ;
 
 using namespace Tobrivanto::Server;
 using Json = nlohmann::ordered_json;
+using ServerTests::Get;
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string Content(const std::string& uni, int64_t score, const std::string& name) {
-    Json dto;
-    dto["leaderboardId"] = 0;
-    dto["type"] = 1;
-    dto["totalNum"] = 0;
-    dto["uni"] = uni;
-    dto["score"] = score;
-    dto["name"] = name;
-    dto["head"] = "2";
-    dto["myRank"] = 0;
-    dto["leaderboard"] = Json::array();
-    return dto.dump();
+    return ServerTests::SubmissionContent(uni, score, name, "2");
 }
 
 std::string FetchContent(const std::string& uni) {
@@ -51,28 +44,18 @@ std::string Query(int key, const std::string& content) {
     return "/leaderboard?key=" + std::to_string(key) + "&content=" + Engine::UrlEncode(content);
 }
 
-httplib::Result Get(int port, const std::string& target) {
-    httplib::Client client("127.0.0.1", port);
-    client.set_url_encode(false);
-    client.set_connection_timeout(5);
-    client.set_read_timeout(5);
-    return client.Get(target);
-}
-
 class ServerTest : public testing::Test {
 protected:
-    ServerTest() {
+    // Keeps the server's log lines; the members it uses come before the server.
+    ServerOptions LoggingOptions() {
         ServerOptions options;
-        options.port = 0;
         options.threads = 4;
         options.log = [this](const std::string& line) {
             std::lock_guard lock(mutex);
             lines.push_back(line);
         };
-        server = std::make_unique<LeaderboardServer>(service, options);
-        port = server->Start();
+        return options;
     }
-    ~ServerTest() override { server->Stop(); }
 
     // The line of a request is written after its answer went out: wait for it.
     std::vector<std::string> LinesWhenThereAre(size_t n) {
@@ -89,12 +72,12 @@ protected:
         return lines;
     }
 
-    SqliteLeaderboardStore store{":memory:"};
-    LeaderboardService service{store};
-    std::unique_ptr<LeaderboardServer> server;
-    int port = 0;
     std::mutex mutex;
     std::vector<std::string> lines;
+    SqliteLeaderboardStore store{":memory:"};
+    LeaderboardService service{store};
+    ServerTests::RunningServer server{service, LoggingOptions()};
+    const int port = server.port();
 };
 
 TEST_F(ServerTest, ANameWithAnAmpersandAndSpacesArrivesUnchanged) {

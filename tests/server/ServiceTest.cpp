@@ -4,9 +4,11 @@
 
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
+#include "tests/server/ContentDto.h"
 
 using namespace Tobrivanto::Server;
 using Json = nlohmann::ordered_json;
+using ServerTests::ContentDto;
 
 namespace {
 
@@ -18,22 +20,6 @@ std::vector<std::string> Keys(const Json& object) {
     return keys;
 }
 
-// A request content as the game writes it.
-Json Dto(int64_t id, int type, const std::string& uni, int64_t score, const std::string& name,
-         const std::string& head) {
-    Json dto;
-    dto["leaderboardId"] = id;
-    dto["type"] = type;
-    dto["totalNum"] = 0;
-    dto["uni"] = uni;
-    dto["score"] = score;
-    dto["name"] = name;
-    dto["head"] = head;
-    dto["myRank"] = 0;
-    dto["leaderboard"] = Json::array();
-    return dto;
-}
-
 class ServiceTest : public testing::Test {
 protected:
     ServiceReply Call(std::optional<std::string> key, std::optional<std::string> content) {
@@ -42,12 +28,12 @@ protected:
     }
     Json Submit(const std::string& uni, int64_t score, const std::string& name = "n",
                 const std::string& head = "3") {
-        const ServiceReply r = Call("3001", Dto(0, 1, uni, score, name, head).dump());
+        const ServiceReply r = Call("3001", ContentDto(0, 1, uni, score, name, head).dump());
         EXPECT_EQ(r.httpStatus, 200) << r.body;
         return Json::parse(r.body);
     }
     Json Fetch(const std::string& uni, int64_t score = 0) {
-        const ServiceReply r = Call("3002", Dto(101, 0, uni, score, "me", "3").dump());
+        const ServiceReply r = Call("3002", ContentDto(101, 0, uni, score, "me", "3").dump());
         EXPECT_EQ(r.httpStatus, 200) << r.body;
         return Json::parse(r.body);
     }
@@ -124,7 +110,7 @@ TEST_F(ServiceTest, ServesOnlyTheBoardsItIsGiven) {
     // The game's service has the endless board only: no client can make another one.
     for (const char* key : {"3001", "3002"}) {
         for (const int64_t id : {int64_t(7), int64_t(102), int64_t(INT32_MAX)}) {
-            const ServiceReply r = Call(key, Dto(id, 0, "x", 5, "x", "1").dump());
+            const ServiceReply r = Call(key, ContentDto(id, 0, "x", 5, "x", "1").dump());
             EXPECT_EQ(r.httpStatus, 400) << key << " " << id;
             EXPECT_EQ(r.code, LeaderboardService::kBadValue) << key << " " << id;
             EXPECT_EQ(Json::parse(r.body)["message"], "unknown leaderboard " + std::to_string(id));
@@ -134,31 +120,31 @@ TEST_F(ServiceTest, ServesOnlyTheBoardsItIsGiven) {
 
     // A service given a second board takes it by id; an explicit id wins over the type.
     LeaderboardService two{store, {LeaderboardService::kEndlessBoard, 7}};
-    const ServiceReply r = two.Handle("3001", Dto(7, 1, "x", 5, "x", "1").dump(), 0);
+    const ServiceReply r = two.Handle("3001", ContentDto(7, 1, "x", 5, "x", "1").dump(), 0);
     EXPECT_EQ(r.httpStatus, 200) << r.body;
     EXPECT_EQ(Json::parse(r.body)["data"]["leaderboardId"], 7);
     EXPECT_EQ(store.Fetch(7, "x", 10).total, 1);
     EXPECT_EQ(store.Fetch(101, "x", 10).total, 0);
     // Without the endless board even the game's own submission is refused.
     LeaderboardService other{store, {7}};
-    EXPECT_EQ(other.Handle("3001", Dto(0, 1, "y", 5, "y", "1").dump(), 0).code,
+    EXPECT_EQ(other.Handle("3001", ContentDto(0, 1, "y", 5, "y", "1").dump(), 0).code,
               LeaderboardService::kBadValue);
 }
 
 TEST_F(ServiceTest, RefusesBadInputWithAJsonErrorAndStoresNothing) {
-    const std::string good = Dto(0, 1, "dev", 10, "n", "1").dump();
+    const std::string good = ContentDto(0, 1, "dev", 10, "n", "1").dump();
     auto with = [](const char* field, Json value) {
-        Json dto = Dto(0, 1, "dev", 10, "n", "1");
+        Json dto = ContentDto(0, 1, "dev", 10, "n", "1");
         dto[field] = std::move(value);
         return dto.dump();
     };
     auto fetchWith = [](const char* field, Json value) {
-        Json dto = Dto(101, 0, "dev", 10, "n", "1");
+        Json dto = ContentDto(101, 0, "dev", 10, "n", "1");
         dto[field] = std::move(value);
         return dto.dump();
     };
     auto without = [](const char* field) {
-        Json dto = Dto(0, 1, "dev", 10, "n", "1");
+        Json dto = ContentDto(0, 1, "dev", 10, "n", "1");
         dto.erase(field);
         return dto.dump();
     };

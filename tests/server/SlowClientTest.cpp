@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -21,6 +22,8 @@
 #include "server/LeaderboardServer.h"
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
+#include "tests/server/ContentDto.h"
+#include "tests/server/RunningServer.h"
 
 using namespace Tobrivanto::Server;
 using Clock = std::chrono::steady_clock;
@@ -86,29 +89,20 @@ size_t Count(const std::string& text, const std::string& part) {
 }
 
 std::string Submit(const std::string& uni, int64_t score) {
-    const std::string content = R"({"leaderboardId":0,"type":1,"totalNum":0,"uni":")" + uni +
-                                R"(","score":)" + std::to_string(score) +
-                                R"(,"name":"n","head":"1","myRank":0,"leaderboard":[]})";
-    return "/leaderboard?key=3001&content=" + Engine::UrlEncode(content);
+    return "/leaderboard?key=3001&content=" +
+           Engine::UrlEncode(ServerTests::SubmissionContent(uni, score));
 }
 
 class SlowClientTest : public testing::Test {
 protected:
     void Start(ServerOptions options) {
-        options.port = 0;
-        options.log = [](const std::string&) {};
-        server = std::make_unique<LeaderboardServer>(service, options);
-        port = server->Start();
-    }
-    ~SlowClientTest() override {
-        if (server) {
-            server->Stop();
-        }
+        server.emplace(service, options);
+        port = server->port();
     }
 
     SqliteLeaderboardStore store{":memory:"};
     LeaderboardService service{store};
-    std::unique_ptr<LeaderboardServer> server;
+    std::optional<ServerTests::RunningServer> server;
     int port = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <httplib.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "server/LeaderboardService.h"
 #include "server/SqliteLeaderboardStore.h"
 #include "server/StaticSite.h"
+#include "tests/server/RunningServer.h"
 
 using namespace Tobrivanto::Server;
 namespace fs = std::filesystem;
@@ -70,15 +72,13 @@ protected:
         fs::create_symlink(site / "tobrivanto.js", site / "alias.js");
 
         ServerOptions options;
-        options.port = 0;
         options.threads = 2;
-        options.log = [](const std::string&) {};
         options.site = std::make_shared<const StaticSite>(site);
-        server = std::make_unique<LeaderboardServer>(service, options);
-        port = server->Start();
+        server.emplace(service, options);
+        port = server->port();
     }
     ~StaticSiteTest() override {
-        server->Stop();
+        server.reset();
         fs::remove_all(dir);
     }
 
@@ -97,7 +97,7 @@ protected:
     fs::path site;
     SqliteLeaderboardStore store{":memory:"};
     LeaderboardService service{store};
-    std::unique_ptr<LeaderboardServer> server;
+    std::optional<ServerTests::RunningServer> server;
     int port = 0;
 };
 
