@@ -117,6 +117,29 @@ Node Piggy(const std::string& name, const std::string& skin, bool damaged, doubl
     return Eyes(std::move(n), 0.86, -0.55, 0.24, 0.16);
 }
 
+// A warden: a broad barrel of a creature with tusks, who keeps a group of followers behind
+// it; a hurt one has lost a tusk and sags.
+Node Warden(const std::string& name, const std::string& skin, bool damaged, double shrink) {
+    Node n(name);
+    n.Child(Part("Barrel", "Cylinder", {0, 0.95 * shrink, 0}, V3{1.7, 1.5, 1.3} * shrink, skin));
+    n.Child(Part("Lid", "Cylinder", {0, 1.74 * shrink, 0}, V3{1.3, 0.16, 1.0} * shrink, kMatBone));
+    n.Child(Part("Plate", "Box", {0, 0.9 * shrink, -0.62 * shrink}, V3{1.0, 0.7, 0.1} * shrink,
+                 kMatBone));
+    for (int side : {-1, 1}) {
+        if (!(damaged && side > 0)) {
+            n.Child(Part(side < 0 ? "TuskL" : "TuskR", "Box",
+                         {side * 0.42 * shrink, 1.2 * shrink, -0.62 * shrink}, {0.14, 0.4, 0.14},
+                         kMatBone, {-30, 0, side * 18.0}));
+        }
+        n.Child(Part(side < 0 ? "ArmL" : "ArmR", "Box", {side * 1.0 * shrink, 0.9 * shrink, 0},
+                     V3{0.3, damaged ? 0.8 : 1.0, 0.34} * shrink, skin,
+                     {0, 0, side * (damaged ? 20.0 : 10.0)}));
+        n.Child(Part(side < 0 ? "LegL" : "LegR", "Box", {side * 0.45, 0.15, 0}, {0.4, 0.3, 0.46},
+                     skin));
+    }
+    return Eyes(std::move(n), 1.45 * shrink, -0.6 * shrink, 0.26, 0.22);
+}
+
 // Thresholds below `hp` at which the look changes (hurt, then weak), highest first.
 std::vector<int> Thresholds(int hp) {
     std::vector<int> t;
@@ -133,7 +156,10 @@ Json HpText() {
         {"type", "TextMesh"}, {"m_Text", ""}, {"m_CharacterSize", 0.7}, {"m_Color", Rgba(1, 1, 1)}};
 }
 
-OutputFile Creature(const CreatureSpec& c, int creatureType, Json lastEvent) {
+// `followers` above 1 stand in a row behind the creature ("Follower0", "Follower1", …): the
+// first goes free when it dies, each of the others at one of its thresholds, the lowest first,
+// so shooting it frees them one by one.
+OutputFile Creature(const CreatureSpec& c, int creatureType, Json lastEvent, int followers = 1) {
     Node body("Body");
     body.Child(c.body("Base", c.skin, false, 1.0));
     body.Child(c.body("Hurt", c.hurtSkin, true, 1.0).Inactive());
@@ -144,7 +170,12 @@ OutputFile Creature(const CreatureSpec& c, int creatureType, Json lastEvent) {
     const std::vector<int> t = Thresholds(c.hp);
     const char* looks[] = {"Body/Hurt", "Body/Weak"};
     for (size_t i = t.size(); i-- > 0;) {
-        events.push_back({{"hp", t[i]}, {"appearance", looks[i]}});
+        Json e = {{"hp", t[i]}, {"appearance", looks[i]}};
+        const size_t follower = t.size() - i;
+        if (followers > 1 && follower < size_t(followers)) {
+            e["unfreeze"] = "Follower" + std::to_string(follower);
+        }
+        events.push_back(std::move(e));
     }
 
     Node root(c.name);
@@ -169,8 +200,13 @@ OutputFile Creature(const CreatureSpec& c, int creatureType, Json lastEvent) {
     hp.Add(HpText());
     root.Child(hp);
     // The follower the creature holds stands behind it, released by the last event.
-    if (!kFollowerModel.empty() && creatureType == 0) {
+    if (!kFollowerModel.empty() && creatureType == 0 && followers == 1) {
         root.Instance("Follower", kFollowerModel, {0, 0, c.radius + 0.8});
+    } else if (!kFollowerModel.empty() && creatureType == 0) {
+        for (int i = 0; i < followers; ++i) {
+            root.Instance("Follower" + std::to_string(i), kFollowerModel,
+                          {(i - (followers - 1) / 2.0) * 0.9, 0, c.radius + 0.7});
+        }
     }
     return {kCreatures + c.name + ".json", TrackTool::FormatTemplate(root.ToJson())};
 }
@@ -233,6 +269,14 @@ std::vector<OutputFile> BuildCreatures() {
     for (const CreatureSpec& c : normal) {
         out.push_back(Creature(c, 0, DeathEvent(kEffects + "creature_pop")));
     }
+    // The warden holds three followers and lets one go at each change of its look.
+    const CreatureSpec warden = {
+        "warden", "Materials/stage_warden", kMatHurt, kMatWeak, 9, 2.0, 0.9, Warden};
+    Json wardenDeath = {{"hp", 0}, {"summon", kEffects + "creature_pop"}};
+    if (!kFollowerModel.empty()) {
+        wardenDeath["unfreeze"] = "Follower0";
+    }
+    out.push_back(Creature(warden, 0, wardenDeath, 3));
     // A piggy bank cracks and spills a few coins, then bursts into a ring of them.
     const CreatureSpec piggy = {"piggy", kMatPiggy, kMatPiggy, kMatPiggyDark, 5, 1.2, 0.62, Piggy};
     Json burst = {{"hp", 0}, {"summon", kSummons + "coin_burst"}};

@@ -58,6 +58,7 @@ std::vector<OutputFile> BuildMaterials() {
         Lit("Materials/stage_imp", Rgba(0.95, 0.42, 0.12), Rgba(0.1, 0.03, 0.0)),
         Lit("Materials/stage_spiker", Rgba(1.0, 0.58, 0.1), Rgba(0.1, 0.05, 0.0)),
         Lit("Materials/stage_brute", Rgba(0.8, 0.2, 0.13), Rgba(0.08, 0.01, 0.0)),
+        Lit("Materials/stage_warden", Rgba(0.86, 0.3, 0.3), Rgba(0.08, 0.02, 0.02)),
     };
 }
 

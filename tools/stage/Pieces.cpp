@@ -5,6 +5,7 @@
 // "road_blocks" … "item_skill" are the endless mode's blocks.
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "tools/stage/StageTool.h"
 
@@ -104,6 +105,41 @@ Node Door(const std::string& name, double restX, double closedX, double z) {
                                                      Json::array({0.9, closedX, y, z})})}}})}}},
               {"m_PlayAutomatically", false}});
     return door;
+}
+
+// A lethal bar (layer Obstacle, kinematic) that moves across the track for ever, its clip
+// playing from the moment the piece is placed: `xs` are its centre's positions at `times`
+// (seconds, the last the clip's length), eased between them. It stands on the floor at depth
+// `z`, `size` across, high and deep, in the walls' danger colour with a white top.
+Node Mover(const std::string& name, V3 size, double z, const std::vector<double>& times,
+           const std::vector<double>& xs) {
+    const double y = size.y / 2;
+    Node bar(name);
+    bar.Layer("Obstacle").At({xs.front(), y, z}).Scale(size);
+    bar.Add({{"type", "MeshFilter"}, {"m_Mesh", "Primitives/Box"}});
+    bar.Add({{"type", "MeshRenderer"}, {"m_Materials", Json::array({kMatDoor})}});
+    bar.Add(TrackTool::BoxCollider());
+    bar.Add({{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
+    Json keys = Json::array();
+    for (size_t i = 0; i < times.size(); ++i) {
+        keys.push_back(Json::array({Tidy(times[i]), Tidy(xs[i]), Tidy(y), Tidy(z)}));
+    }
+    bar.Add({{"type", "Animation"},
+             {"m_Animation",
+              {{"name", "move"},
+               {"length", Tidy(times.back())},
+               {"loop", true},
+               {"curves",
+                Json::array(
+                    {{{"path", ""}, {"property", "localPosition"}, {"keys", std::move(keys)}}})}}},
+             {"m_PlayAutomatically", true}});
+    bar.Child(Part("Top", "Box", {0, 0.52, 0}, {1.0, 0.04, 1.0}, kMatBand));
+    return bar;
+}
+
+// A painted warning line across the floor before something that moves.
+Node WarningLine(const std::string& name, double z) {
+    return TrackTool::Box(name, {0, 0.01, z}, {8, 0.02, 0.6}, kMatWarning);
 }
 
 // A stage trigger across the whole track at depth `z`, with a painted line on the floor.
@@ -225,6 +261,104 @@ std::vector<OutputFile> BuildPieces(const Tables& tables) {
             .Add(ambush)
             .Put(Pickup("coin_line"), {0, 0, 22})
             .Finish());
+    // Two 2.4 m bars sweep from side to side in turn: pass each on the side it is leaving.
+    {
+        const double reach = 2.0, period = 4.0;
+        out.push_back(Piece("sweeper")
+                          .Add(WarningLine("Warning0", 9))
+                          .Add(Mover("SweeperA", {2.4, 1.3, 0.8}, 13, {0, period / 2, period},
+                                     {-reach, reach, -reach}))
+                          .Put(Pickup("coin_row"), {0, 0, 18})
+                          .Add(WarningLine("Warning1", 23))
+                          .Add(Mover("SweeperB", {2.4, 1.3, 0.8}, 27, {0, period / 2, period},
+                                     {reach, -reach, reach}))
+                          .Put(Block("tower_3"), {2.6, 0, 36})
+                          .Finish());
+    }
+    // Shutters: two pairs of doors close towards the middle and open again, the second pair
+    // half a beat after the first; closed, they leave 1.9 m in the middle.
+    {
+        const double period = 2.6, open = 5.3, closed = 2.2;
+        const std::vector<double> t = {0, 0.35 * period, 0.55 * period, 0.9 * period, period};
+        auto pair = [&](Piece& p, double z, bool late) {
+            const std::vector<double> left =
+                late ? std::vector<double>{-closed, -open, -open, -closed, -closed}
+                     : std::vector<double>{-open, -closed, -closed, -open, -open};
+            std::vector<double> right;
+            for (double x : left) {
+                right.push_back(-x);
+            }
+            const std::string n = std::to_string(int(z));
+            p.Add(Mover("ShutterL" + n, {2.5, 1.3, 0.6}, z, t, left));
+            p.Add(Mover("ShutterR" + n, {2.5, 1.3, 0.6}, z, t, right));
+        };
+        Piece shutters("shutters");
+        shutters.Add(WarningLine("Warning0", 8));
+        pair(shutters, 12, false);
+        shutters.Put(Pickup("coin_line"), {0, 0, 16});
+        pair(shutters, 28, true);
+        shutters.Put(Creature("imp"), {-2.4, 0, 35});
+        out.push_back(shutters.Finish());
+    }
+    // A long bar crosses the whole track and back; a creature waits beyond it.
+    out.push_back(Piece("crossing")
+                      .Add(WarningLine("Warning0", 12))
+                      .Put(Pickup("coin_row"), {-2.6, 0, 8})
+                      .Add(Mover("Crosser", {3.6, 1.3, 0.8}, 18, {0, 2.5, 5.0}, {-6.0, 6.0, -6.0}))
+                      .Put(Creature("spiker"), {2.2, 0, 30})
+                      .Put(Block("stack_2x2"), {-2.5, 0, 35})
+                      .Finish());
+    // A warden that keeps three followers, with two imps on guard before it.
+    out.push_back(Piece("warden_pack")
+                      .Put(Creature("imp"), {-2.4, 0, 12})
+                      .Put(Creature("imp"), {2.4, 0, 12})
+                      .Put(Pickup("coin_row"), {0, 0, 14})
+                      .Put(Creature("warden"), {0, 0, 27})
+                      .Finish());
+    // A herd of imps in a wedge, each holding a follower, and a brute at its point.
+    {
+        Piece herd("imp_herd");
+        const V3 at[] = {{0, 0, 30}, {-1.2, 0, 24}, {1.2, 0, 24}, {-2.4, 0, 18}, {2.4, 0, 18}};
+        herd.Put(Creature("brute"), at[0]);
+        for (int i = 1; i < 5; ++i) {
+            herd.Put(Creature("imp"), at[i]);
+        }
+        herd.Put(Pickup("coin_row"), {0, 0, 8});
+        out.push_back(herd.Finish());
+    }
+    // A bonus stretch: a magnet, gold across every lane and a piggy bank to break.
+    {
+        Piece rush("gold_rush");
+        rush.Put(buff(9), {0, 0, 4});
+        for (double x : {-3.0, -1.0, 1.0, 3.0}) {
+            rush.Put(Pickup("coin_row"), {x, 0, 10});
+        }
+        rush.Put(Pickup("coin_wave"), {0, 0, 22});
+        rush.Put(Creature("piggy"), {0, 0, 33});
+        for (double x : {-2.8, 2.8}) {
+            rush.Put(Pickup("coin_row"), {x, 0, 30});
+        }
+        out.push_back(rush.Finish());
+    }
+    // A chain of bombs along a heavy wall: one shot at the first sets them all off and opens
+    // the wall; the narrow way past on the left stays open for a hero that does not shoot.
+    out.push_back(Piece("bomb_chain")
+                      .Put(Creature("bomb"), {-0.5, 0, 19.5})
+                      .Put(Creature("bomb"), {1.5, 0, 19.5})
+                      .Put(Creature("bomb"), {3.2, 0, 19.5})
+                      .Put(Block("wall_5x2"), {1.0, 0, 21})
+                      .Put(Creature("imp"), {1.0, 0, 29})
+                      .Put(Pickup("coin_row"), {-2.8, 0, 26})
+                      .Finish());
+    // Staggered walls of blocks with gaps on alternating sides, crates in the gaps.
+    out.push_back(Piece("block_maze")
+                      .Put(Block("wall_5x2"), {-1.0, 0, 10})
+                      .Put(Block("crates_2x2"), {2.8, 0, 13})
+                      .Put(Block("wall_5x2"), {1.0, 0, 20})
+                      .Put(Creature("spiker"), {0, 0, 25})
+                      .Put(Block("wall_5x2"), {-1.0, 0, 30})
+                      .Put(Pickup("coin_row"), {2.8, 0, 34})
+                      .Finish());
     // Colour tiles: harmless, and every hit flashes them into the next colour.
     out.push_back(Piece("flash_tiles")
                       .Put(Block("tiles_4x2"), {-1.5, 0, 14})

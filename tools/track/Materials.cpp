@@ -77,6 +77,27 @@ std::vector<OutputFile> BuildMaterials() {
         Lit("dusk_mountain", Rgba(0.30, 0.22, 0.38)),
         Lit("dusk_hull", Rgba(0.36, 0.25, 0.21)),
         Glow("dusk_lantern", Rgba(1.0, 0.80, 0.62)),
+        // Frost: snowfields, pines and frozen lakes under a cold clear sky.
+        Lit("frost_snow", Rgba(0.93, 0.96, 1.0), Rgba(0.06, 0.07, 0.09)),
+        Lit("frost_drift", Rgba(0.86, 0.91, 0.98), Rgba(0.04, 0.05, 0.07)),
+        Lit("frost_lake", Rgba(0.56, 0.78, 0.92), Rgba(0.05, 0.10, 0.14)),
+        Lit("frost_ice", Rgba(0.62, 0.86, 0.96), Rgba(0.08, 0.16, 0.20)),
+        Lit("frost_pine", Rgba(0.16, 0.38, 0.34)),
+        Lit("frost_log", Rgba(0.52, 0.34, 0.24)),
+        Lit("frost_rock", Rgba(0.46, 0.52, 0.64)),
+        Glow("frost_window", Rgba(1.0, 0.84, 0.52)),
+        Glow("frost_aurora", Rgba(0.52, 0.96, 0.78)),
+        Glow("frost_aurora_violet", Rgba(0.72, 0.62, 1.0)),
+        // Canyon: banded rock, mesas and cacti under the desert sun, in dusty shades that
+        // never read as the walls' danger colour.
+        Lit("canyon_sand", Rgba(0.90, 0.72, 0.50)),
+        Lit("canyon_sand_dark", Rgba(0.82, 0.62, 0.42)),
+        Lit("canyon_rock", Rgba(0.64, 0.44, 0.40)),
+        Lit("canyon_band", Rgba(0.80, 0.62, 0.48)),
+        Lit("canyon_top", Rgba(0.92, 0.84, 0.68)),
+        Lit("canyon_cactus", Rgba(0.30, 0.56, 0.32)),
+        Lit("canyon_clay", Rgba(0.92, 0.70, 0.52)),
+        Lit("canyon_clay_dark", Rgba(0.72, 0.46, 0.32)),
         // The endless scene: a city of light at night.
         Lit("endless_ground", Rgba(0.10, 0.08, 0.20), Rgba(0.02, 0.01, 0.05)),
         Glow("endless_line", Rgba(0.42, 0.86, 1.0)),

@@ -9,6 +9,7 @@
 // steering region.
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "tools/track/Track.h"
 
@@ -436,9 +437,69 @@ OutputFile Slalom() {
     return p.Finish();
 }
 
+// A bending corridor 2.8 m wide: three stretches of wall whose opening steps 0.7 m to the
+// side each time, so the hero follows it without a straight line through.
+OutputFile Squeeze() {
+    Piece p("squeeze", 40);
+    Deck(p, 0, 40);
+    const double open = 2.8;
+    const double centres[] = {-0.7, 0.0, 0.7};
+    for (int i = 0; i < 3; ++i) {
+        const double z0 = 7.0 + i * 9.0, z1 = z0 + 9.0;
+        Wall(p, -kFloorHalfWidth, centres[i] - open / 2, z0, z1);
+        Wall(p, centres[i] + open / 2, kFloorHalfWidth, z0, z1);
+    }
+    Chevron(p, -0.5, 4.0, 1.1, -10.0);
+    Flag(p, -1, 6.0, 3.0);
+    Flag(p, 1, 6.0, 3.0);
+    return p.Finish();
+}
+
+// Openings 3 m wide on alternating sides, 9.5 m apart: left, right, left.
+OutputFile Chicane() {
+    Piece p("chicane", 40);
+    Deck(p, 0, 40);
+    const double open = 3.0;
+    const double depth = 2.5;
+    int side = -1;
+    for (double z = 5.0; z < 34.0; z += depth + 9.5) {
+        if (side < 0) {
+            Wall(p, -kFloorHalfWidth + open, kFloorHalfWidth, z, z + depth);
+        } else {
+            Wall(p, -kFloorHalfWidth, kFloorHalfWidth - open, z, z + depth);
+        }
+        Chevron(p, side * 2.4, z - 2.5, 1.0, side * 25.0);
+        side = -side;
+    }
+    return p.Finish();
+}
+
+// A grove of posts in staggered rows, two and three to a row: the hero threads gaps of 2 m.
+OutputFile Posts() {
+    Piece p("posts", 40);
+    Deck(p, 0, 40);
+    const double post = 0.8;
+    for (int row = 0; row < 5; ++row) {
+        const double z = 7.0 + row * 6.5;
+        const std::vector<double> xs =
+            row % 2 == 0 ? std::vector<double>{-1.4, 1.4} : std::vector<double>{-2.8, 0.0, 2.8};
+        for (double x : xs) {
+            Wall(p, x - post / 2, x + post / 2, z, z + post);
+        }
+    }
+    for (double z : {4.0, 36.0}) {
+        Lamp(p, -1, z);
+        Lamp(p, 1, z);
+    }
+    return p.Finish();
+}
+
 // An arena with three creature slots. The creatures themselves come with the stage objects:
 // each is placed as a child of "Creatures/Slot0", "Slot1" and "Slot2", so that in hierarchy
 // order the i-th argument of an entry "hbg(a:b:c)" reaches the creature in slot i.
+const std::string kArenaCreatures[] = {"Stage/Creatures/imp", "Stage/Creatures/spiker",
+                                       "Stage/Creatures/brute"};
+
 OutputFile Arena() {
     Piece p("hbg", 40);
     Deck(p, 0, 40);
@@ -449,6 +510,7 @@ OutputFile Arena() {
         slot.At(slots[i]);
         slot.Child(Cylinder("Pedestal", {0, 0.015, 0}, {2.4, 0.03, 2.4}, kTheme2));
         slot.Child(Cylinder("Ring", {0, 0.01, 0}, {2.9, 0.02, 2.9}, kStripe));
+        slot.Instance("Creature", kArenaCreatures[i], {0, 0.03, 0});
         creatures.Child(slot);
     }
     p.extra.push_back(creatures);
@@ -568,6 +630,9 @@ std::vector<OutputFile> BuildPieces() {
         Narrow("narrow_right", kFloorHalfWidth - 3.4, kFloorHalfWidth),
         Split(),
         Slalom(),
+        Squeeze(),
+        Chicane(),
+        Posts(),
         Arena(),
         Goal(),
     };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -267,6 +268,89 @@ TEST_F(StageContentTest, PiecesOfStageObjectsStandStillUntilHitAndLeaveAWayPast)
         }
     }
     EXPECT_GE(pieces, 10);
+}
+
+// Stands in for the hero: a trigger on the hero's layer that notes the obstacles entering it.
+class ObstacleSensor final : public Engine::Behaviour {
+public:
+    int touches = 0;
+
+protected:
+    void OnTriggerEnter(Engine::Collider& other) override {
+        touches += other.gameObject()->layer() == GameLayers::Obstacle;
+    }
+};
+
+ObstacleSensor* Sensor(const Vector3& at) {
+    GameObject* go = GameObject::Create("Sensor");
+    go->SetLayer(GameLayers::Role);
+    go->transform()->SetPosition(at);
+    auto* shape = go->AddComponent<Engine::SphereCollider>();
+    shape->SetRadius(0.4f);
+    shape->SetIsTrigger(true);
+    go->AddComponent<Engine::Rigidbody>()->SetIsKinematic(true);
+    return go->AddComponent<ObstacleSensor>();
+}
+
+// The moving obstacles: kinematic bars whose clips carry them across the track for ever. Over
+// a whole cycle each one travels, and at every moment some way past all the piece's lethal
+// objects stays open; a hero standing in a bar's path is touched by it, one beside it is not.
+TEST_F(StageContentTest, MovingBarsCrossTheTrackAndAlwaysLeaveAWayPast) {
+    int pieces = 0;
+    for (const std::string& path : Templates("Piles")) {
+        Engine::Runtime::Get().scenes().ResetToEmpty();
+        GameObject* piece = Place(path, {0.f, 0.f, 100.f});
+        ASSERT_NE(piece, nullptr);
+        std::vector<Engine::Rigidbody*> bodies;
+        piece->GetComponentsInChildren(false, bodies);
+        std::vector<Engine::Transform*> movers;
+        for (Engine::Rigidbody* b : bodies) {
+            const auto* clip = b->gameObject()->GetComponent<Engine::Animation>();
+            if (b->isKinematic() && b->gameObject()->layer() == GameLayers::Obstacle && clip &&
+                clip->isPlaying()) {
+                movers.push_back(b->transform());
+            }
+        }
+        if (movers.empty()) {
+            continue;
+        }
+        SCOPED_TRACE(path);
+        ++pieces;
+        const float length = piece->GetComponent<GameStage>()->m_Length;
+        std::vector<Engine::Collider*> colliders;
+        piece->GetComponentsInChildren(false, colliders);
+        std::vector<float> lo(movers.size(), 1e9f), hi(movers.size(), -1e9f);
+        for (int sample = 0; sample < 60; ++sample) {
+            Seconds(0.1);
+            std::vector<Engine::Bounds> lethal;
+            for (const Engine::Collider* c : colliders) {
+                const int layer = c->gameObject()->layer();
+                if (!c->isTrigger() &&
+                    (layer == GameLayers::Obstacle || layer == GameLayers::Creature)) {
+                    lethal.push_back(c->bounds());
+                }
+            }
+            EXPECT_TRUE(Passable(lethal, 100.f, 100.f + length)) << "at " << sample * 0.1 << " s";
+            for (size_t i = 0; i < movers.size(); ++i) {
+                lo[i] = std::min(lo[i], movers[i]->position().x);
+                hi[i] = std::max(hi[i], movers[i]->position().x);
+            }
+        }
+        for (size_t i = 0; i < movers.size(); ++i) {
+            EXPECT_GT(hi[i] - lo[i], 3.f) << movers[i]->gameObject()->name() << " hardly moves";
+        }
+    }
+    EXPECT_GE(pieces, 3);
+
+    Engine::Runtime::Get().scenes().ResetToEmpty();
+    GameObject* sweeper = Place("Piles/sweeper", {0.f, 0.f, 0.f});
+    ASSERT_NE(sweeper, nullptr);
+    const float barZ = sweeper->transform()->Find("Objects/SweeperA")->position().z;
+    ObstacleSensor* inPath = Sensor({0.f, 0.65f, barZ});
+    ObstacleSensor* beside = Sensor({0.f, 0.65f, barZ + 2.f});
+    Seconds(3.0);
+    EXPECT_GE(inPath->touches, 1);
+    EXPECT_EQ(beside->touches, 0);
 }
 
 TEST_F(StageContentTest, BulletHitsOnBlocksLandInTheImpulseRangeStrongerWhenSquareAndHeavier) {

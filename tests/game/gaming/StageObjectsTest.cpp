@@ -33,6 +33,7 @@
 #include "game/gaming/CreatureObject.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/PickableObject.h"
+#include "game/gaming/Retinue.h"
 #include "game/settings/PlayerSettings.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempAssets.h"
@@ -446,6 +447,35 @@ TEST_F(StageObjectsTest, TheHeroCrossingAStageTriggerWakesItsPartsAndAFollowerDo
     EXPECT_GT(controller->RolePosition().z, trigger.z);
     EXPECT_TRUE(ambush->activeSelf());
     EXPECT_TRUE(door->isPlaying() || door->transform()->localPosition().x > -4.f);
+}
+
+// A warden keeps three followers and lets one go at each change of its look, the last when it
+// dies, so every blow that takes it past a threshold frees one more.
+TEST_F(StageObjectsTest, AWardenFreesItsFollowersOneAtEachThreshold) {
+    GameObject* go = Place("Stage/Creatures/warden", {0.f, 0.f, 30.f});
+    ASSERT_NE(go, nullptr);
+    Step();
+    auto* warden = go->GetComponent<CreatureObject>();
+    ASSERT_NE(warden, nullptr);
+    std::vector<Retinue*> followers;
+    go->GetComponentsInChildren(true, followers);
+    ASSERT_EQ(followers.size(), 3u);
+    auto freed = [&] {
+        return std::count_if(followers.begin(), followers.end(), [](Retinue* r) {
+            return r->rigidbody() != nullptr && !r->rigidbody()->isKinematic();
+        });
+    };
+    EXPECT_EQ(freed(), 0);
+    const int hp = warden->HP();
+    const int third = hp / 3;
+    warden->Hurt(1);
+    EXPECT_EQ(freed(), 0) << "above its first threshold";
+    warden->Hurt(third - 1);
+    EXPECT_EQ(freed(), 1);
+    warden->Hurt(third);
+    EXPECT_EQ(freed(), 2);
+    warden->Hurt(hp);
+    EXPECT_EQ(freed(), 3);
 }
 
 TEST_F(StageObjectsTest, BulletHitsFlashATileWhiteAndLeaveItInTheNextColourOfItsCycle) {
