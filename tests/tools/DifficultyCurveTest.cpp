@@ -164,7 +164,7 @@ TEST(DifficultyCurveTest, ThePlotAndTableShowEveryGate) {
         runs.push_back(r);
     }
     const std::vector<GateFigures> f = Summarise(gates, runs);
-    CurveSetup setup{"scripts/difficulty", 1, 0.6f};
+    CurveSetup setup{"scripts/difficulty", 1, "0.60"};
     const std::string svg = Svg(f, setup);
     EXPECT_EQ(svg.rfind("<svg", 0), 0u);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);

@@ -217,7 +217,8 @@ std::vector<GateFigures> Summarise(const std::vector<Gate>& gates,
 std::string MarkdownTable(const std::vector<GateFigures>& figures, const CurveSetup& setup) {
     std::string md;
     md += fmt::format(
-        "Made by `{}`: {} runs per gate (seeds 1 to {}), bot skill {:.2f}, every revive "
+        "Made by `{}`: {} runs per gate (seeds 1 to {}, players of bot skill {} spread evenly over "
+        "the seeds), every revive "
         "declined.\n\n",
         setup.command, setup.seeds, setup.seeds, setup.skill);
     md +=
@@ -266,7 +267,7 @@ std::string Svg(const std::vector<GateFigures>& figures, const CurveSetup& setup
         fmt::format("<rect width=\"{:.0f}\" height=\"{:.0f}\" fill=\"#ffffff\"/>\n", width, height);
     s += fmt::format(
         "<text x=\"{:.0f}\" y=\"22\" font-size=\"15\" font-weight=\"bold\">Win rate per gate "
-        "(bot skill {:.2f}, {} seeds, no revives)</text>\n",
+        "(bot skill {}, {} seeds, no revives)</text>\n",
         left, setup.skill, setup.seeds);
 
     // The win rate: bars, the aim as a dashed line, grid lines every 25 %.

@@ -84,7 +84,7 @@ std::vector<GateFigures> Summarise(const std::vector<Gate>& gates,
 struct CurveSetup {
     std::string command;
     int32_t seeds = 0;
-    float skill = 1.f;
+    std::string skill;  // the bot skill, or the range the seeds' players spread over
 };
 
 /// The Markdown table of the figures, with a line on how they were made.

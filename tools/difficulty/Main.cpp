@@ -2,7 +2,7 @@
 // processes at once as the cores it may use, and writes the curve: a Markdown table into a
 // document (between its table markers) and an SVG plot.
 //
-//   tobrivanto-difficulty --game build/release/app/tobrivanto [--seeds N] [--skill S]
+//   tobrivanto-difficulty --game build/release/app/tobrivanto [--seeds N] [--skill S|A-B]
 //       [--jobs N] [--gates A-B] [--seconds S] [--assets DIR] [--out DIR] [--keep DIR]
 #include <fcntl.h>
 #include <sched.h>
@@ -37,8 +37,9 @@ struct Args {
     std::string assets;  // empty: the game's own
     std::string out = "docs";
     std::string keep;
-    int32_t seeds = 10;
-    float skill = 0.6f;
+    int32_t seeds = 20;
+    // The seeds' players spread evenly over these bot skills (one skill when both are equal).
+    float skillLow = 0.5f, skillHigh = 0.9f;
     int32_t jobs = 0;
     int32_t firstGate = 0, lastGate = 0;  // 0: every gate
     double seconds = 240;
@@ -73,7 +74,11 @@ bool ParseArgs(int argc, char** argv, Args& a) {
         } else if (arg == "--seeds") {
             a.seeds = std::stoi(next());
         } else if (arg == "--skill") {
-            a.skill = std::stof(next());
+            const std::string range = next();
+            const size_t dash = range.find('-');
+            a.skillLow = std::stof(range.substr(0, dash));
+            a.skillHigh =
+                dash == std::string::npos ? a.skillLow : std::stof(range.substr(dash + 1));
         } else if (arg == "--jobs") {
             a.jobs = std::stoi(next());
         } else if (arg == "--seconds") {
@@ -89,8 +94,10 @@ bool ParseArgs(int argc, char** argv, Args& a) {
             return false;
         }
     }
-    if (a.seeds < 1 || a.skill <= 0.f || a.skill > 1.f || a.seconds <= 0) {
-        std::fprintf(stderr, "difficulty: --seeds must be 1 or more, --skill in (0, 1]\n");
+    if (a.seeds < 1 || a.skillLow < 0.05f || a.skillHigh > 1.f || a.skillLow > a.skillHigh ||
+        a.seconds <= 0) {
+        std::fprintf(stderr,
+                     "difficulty: --seeds must be 1 or more, --skill in [0.05, 1] (or a range)\n");
         return false;
     }
     if (a.jobs <= 0) {
@@ -102,6 +109,7 @@ bool ParseArgs(int argc, char** argv, Args& a) {
 struct Job {
     int32_t gate = 0;
     uint32_t seed = 0;
+    float skill = 1.f;
     std::string dir;
     pid_t pid = -1;
 };
@@ -116,7 +124,7 @@ pid_t Start(const Args& a, Job& job) {
                                       "--seed",
                                       std::to_string(job.seed),
                                       "--bot-skill",
-                                      fmt::format("{}", a.skill),
+                                      fmt::format("{:.3f}", job.skill),
                                       "--revive",
                                       "decline",
                                       "--runs",
@@ -169,6 +177,11 @@ GateRun Finish(const Job& job, int status) {
         run.problem = std::string("the report cannot be read: ") + e.what();
         return run;
     }
+}
+
+std::string SkillText(const Args& a) {
+    return a.skillLow == a.skillHigh ? fmt::format("{:.2f}", a.skillLow)
+                                     : fmt::format("{:.2f}-{:.2f}", a.skillLow, a.skillHigh);
 }
 
 bool WriteFile(const fs::path& path, const std::string& text) {
@@ -251,11 +264,15 @@ int main(int argc, char** argv) {
     std::vector<Job> queue;
     for (const Gate& g : gates) {
         for (int32_t s = 1; s <= a.seeds; ++s) {
-            queue.push_back({g.id, uint32_t(s), fmt::format("{}/gate{}-seed{}", work, g.id, s)});
+            // Seed s plays at the middle of the s-th of `seeds` equal parts of the range.
+            const float skill =
+                a.skillLow + (a.skillHigh - a.skillLow) * (float(s) - 0.5f) / float(a.seeds);
+            queue.push_back(
+                {g.id, uint32_t(s), skill, fmt::format("{}/gate{}-seed{}", work, g.id, s)});
         }
     }
-    std::printf("difficulty: %zu gates x %d seeds on %d processes, skill %.2f\n", gates.size(),
-                a.seeds, a.jobs, double(a.skill));
+    std::printf("difficulty: %zu gates x %d seeds on %d processes, skill %s\n", gates.size(),
+                a.seeds, a.jobs, SkillText(a).c_str());
     std::fflush(stdout);
 
     std::vector<GateRun> runs;
@@ -303,8 +320,8 @@ int main(int argc, char** argv) {
     const std::vector<GateFigures> figures = Summarise(gates, runs);
     CurveSetup setup;
     setup.seeds = a.seeds;
-    setup.skill = a.skill;
-    setup.command = fmt::format("scripts/difficulty --seeds {} --skill {}", a.seeds, a.skill);
+    setup.skill = SkillText(a);
+    setup.command = fmt::format("scripts/difficulty --seeds {} --skill {}", a.seeds, setup.skill);
     const std::string table = MarkdownTable(figures, setup);
     std::fputs(table.c_str(), stdout);
 
