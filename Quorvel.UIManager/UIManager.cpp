@@ -7,12 +7,20 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace Quorvel::Common {
 
 namespace {
 Engine::Ref<UIManager> g_instance;
 constexpr const char* kLoadWindow = "load_window";
+
+// The mask takes the pointer only while it is up, not while it fades out.
+void SetMaskBlocks(Tween::TweenComponent& mask, bool blocks) {
+    if (auto* group = mask.GetComponent<Engine::CanvasGroup>()) {
+        group->SetBlocksRaycasts(blocks);
+    }
+}
 }  // namespace
 
 std::vector<std::unique_ptr<PopupProcess>> UIManager::temp_popups;
@@ -207,6 +215,7 @@ void UIManager::ShowLoadingMask(const std::string& key) {
     if (mLoadingKeys.empty()) {
         if (Tween::TweenComponent* mask = mTweenMask.Get()) {
             mask->gameObject()->SetActive(true);
+            SetMaskBlocks(*mask, true);
             mask->PlayTween(0);
         }
     }
@@ -220,6 +229,8 @@ void UIManager::HideLoadingMask(const std::string& key) {
     const bool present = mLoadingKeys.erase(key) != 0;
     if (present && mLoadingKeys.empty()) {
         if (Tween::TweenComponent* mask = mTweenMask.Get()) {
+            // The screen under it is ready: a tap during the fade belongs to it.
+            SetMaskBlocks(*mask, false);
             mask->PlayTween(1, {this, &UIManager::OnHideLoadingMaskEnd});
         }
     }

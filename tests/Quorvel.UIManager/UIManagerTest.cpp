@@ -220,9 +220,12 @@ TEST_F(UIManagerTest, TheMaskStaysUpWhileAnyReasonRemains) {
     manager->HideLoadingMask("y");
     Seconds(0.1);
     EXPECT_TRUE(mask->activeSelf());  // fading out
-    manager->ShowLoadingMask("z");    // raised again mid-fade: it stays up
+    // The screen it covered is ready: a tap during the fade reaches it.
+    EXPECT_NE(events->Raycast({360, 640}), mask);
+    manager->ShowLoadingMask("z");  // raised again mid-fade: it stays up, and takes the pointer
     Seconds(0.5);
     EXPECT_TRUE(mask->activeSelf());
+    EXPECT_EQ(events->Raycast({360, 640}), mask);
     manager->HideLoadingMask("z");
     Seconds(0.5);
     EXPECT_FALSE(mask->activeSelf());

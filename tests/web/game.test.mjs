@@ -155,11 +155,9 @@ test('gold and the current gate are still there after a reload', async () => {
   assert.equal(again.runsWon, 0, 'a new page starts its own count');
 });
 
-// Fails on a fresh clone since the last landings (the page never asks for the board after the
-// Rank tap); kept running and reported as to-do until the cause is found.
-test('the leaderboard screen shows the board of the same service', {
-  todo: 'the Rank tap after the reload does not reach the board in a fresh clone',
-}, async () => {
+test('the leaderboard screen shows the board of the same service', async () => {
+  // One tap as soon as the home screen is up, as an impatient player does: the loading mask
+  // may still be fading out then, and must let the tap through.
   await tapUntil('the home screen', [], (s) => s.homeScreen, 90000);
   assert.ok(await tap('ButtonRank'), 'the Rank button is on the screen');
   const deadline = Date.now() + 20000;
