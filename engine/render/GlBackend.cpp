@@ -1,6 +1,8 @@
 // The OpenGL 3.3 core / GL ES 3.0 back end. Frames are drawn into an offscreen framebuffer
 // of the logical screen's size, which is then scaled into the window (letterboxed) and kept
-// for screenshots.
+// for screenshots. In a browser a canvas smaller than the logical screen gets a framebuffer
+// of its own size instead: a software GPU pays for every pixel, and more than the canvas
+// shows would only be scaled away.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -112,6 +114,8 @@ private:
     GLuint m_instanceVbo = 0;
     std::vector<Instance> m_instances;
     int m_width = 0, m_height = 0;
+    // Framebuffer pixels per logical pixel (below 1 only for a small browser canvas).
+    float m_scale = 1.f;
     uint64_t m_frame = 0, m_passStamp = 0;
     const CameraPass* m_pass = nullptr;
     bool m_reportedError = false;
@@ -282,6 +286,19 @@ void GlBackend::EnsureScaledTarget(int width, int height) {
 
 void GlBackend::BeginFrame(int width, int height) {
     ++m_frame;
+    m_scale = 1.f;
+#ifdef __EMSCRIPTEN__
+    if (m_surface.visible() && width > 0 && height > 0) {
+        const PixelRect shown =
+            Screen::Letterbox(float(m_surface.drawableWidth()), float(m_surface.drawableHeight()),
+                              float(width), float(height));
+        if (shown.width >= 1.f && shown.width < float(width)) {
+            m_scale = shown.width / float(width);
+            width = std::max(1, int(shown.width + 0.5f));
+            height = std::max(1, int(float(height) * m_scale + 0.5f));
+        }
+    }
+#endif
     EnsureFramebuffer(width, height);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_fbo);
     gl.Disable(GL_SCISSOR_TEST);
@@ -528,15 +545,19 @@ void GlBackend::PointInstances(size_t first) {
 void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> items) {
     ++m_passStamp;
     m_pass = &pass;
-    auto x = GLint(pass.viewport.x), y = GLint(pass.viewport.y);
-    auto w = GLsizei(pass.viewport.width + 0.5f), h = GLsizei(pass.viewport.height + 0.5f);
+    auto x = GLint(pass.viewport.x * m_scale + 0.5f), y = GLint(pass.viewport.y * m_scale + 0.5f);
+    auto w = GLsizei(pass.viewport.width * m_scale + 0.5f),
+         h = GLsizei(pass.viewport.height * m_scale + 0.5f);
     const GLint fullX = x, fullY = y;
     const GLsizei fullW = w, fullH = h;
-    const bool scaled = pass.renderScale < 0.999f;
+    // The render scale is a share of the logical screen: a framebuffer already smaller than
+    // that needs no smaller target.
+    const float renderScale = std::min(1.f, pass.renderScale / m_scale);
+    const bool scaled = renderScale < 0.999f;
     if (scaled) {
         // Drawn smaller into a target of its own, then scaled up into the frame below.
-        w = std::max<GLsizei>(1, GLsizei(float(fullW) * pass.renderScale + 0.5f));
-        h = std::max<GLsizei>(1, GLsizei(float(fullH) * pass.renderScale + 0.5f));
+        w = std::max<GLsizei>(1, GLsizei(float(fullW) * renderScale + 0.5f));
+        h = std::max<GLsizei>(1, GLsizei(float(fullH) * renderScale + 0.5f));
         x = y = 0;
         EnsureScaledTarget(w, h);
         gl.BindFramebuffer(GL_FRAMEBUFFER, m_scaledFbo);
