@@ -660,9 +660,11 @@ void GlBackend::EndFrame() {
         Evict();
     }
 #ifdef __EMSCRIPTEN__
-    // A browser answers glGetError only once the GPU process has run every queued command,
-    // which would put the whole frame's drawing into its CPU time: check now and then.
-    if (m_frame % 120 == 0) {
+    // A browser answers glGetError only once the GPU process has run every queued command:
+    // each check stalls the page for a frame or two of software drawing, a hitch the player
+    // sees. The first frame shows a fault in the drawing; after that the browser's console
+    // reports WebGL errors itself, and a check a minute is enough for the log.
+    if (m_frame == 1 || m_frame % 3600 == 0) {
         CheckErrors("drawing a frame");
     }
 #else
