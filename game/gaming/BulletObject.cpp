@@ -31,13 +31,13 @@ float Clamp01(float t) {
     return std::min(std::max(t, 0.f), 1.f);
 }
 
-void GiveEnergy(float energy) {
+}  // namespace
+
+void BulletObject::GiveEnergy(float energy) const {
     if (GameController* controller = GameController::instance()) {
-        controller->AddEnergy(energy);
+        controller->AddEnergy(energy * m_EnergyFactor);
     }
 }
-
-}  // namespace
 
 void BulletObject::BulletEvent::Add(const Listener& listener) {
     if (!listener) {
@@ -89,7 +89,10 @@ void BulletObject::Register() {
         .Field("m_Atk", &BulletObject::m_Atk)
         .Field("m_ExplosionPower", &BulletObject::m_ExplosionPower)
         .Field("m_ExplosionRadius", &BulletObject::m_ExplosionRadius)
-        .Field("m_ExplosionEffect", &BulletObject::m_ExplosionEffect);
+        .Field("m_ExplosionEffect", &BulletObject::m_ExplosionEffect)
+        .Field("m_HomingRadius", &BulletObject::m_HomingRadius)
+        .Field("m_HomingTurn", &BulletObject::m_HomingTurn)
+        .Field("m_EnergyFactor", &BulletObject::m_EnergyFactor);
 }
 
 std::span<Engine::Collider*> BulletObject::colliders() {
@@ -168,10 +171,88 @@ void BulletObject::FixedUpdate() {
     if (mLifeTime <= 0.f) {
         return;
     }
+    if (isSeeking()) {
+        Seek(Engine::Time::fixedDeltaTime());
+    }
     mLifeTime -= Engine::Time::fixedDeltaTime();
     if (mLifeTime <= 0.f) {
         mOnOver.Raise(this);
     }
+}
+
+CreatureBase* BulletObject::HomingTarget() const {
+    return mHomingTarget.Get();
+}
+
+void BulletObject::Seek(float dt) {
+    Engine::Rigidbody* body = rigidbody();
+    if (body == nullptr || body->isKinematic()) {
+        return;
+    }
+    // Steering stays in the track's plane: a bullet keeps its height and never dives.
+    const Engine::Vector3 v = body->velocity();
+    Engine::Vector3 flat(v.x, 0.f, v.z);
+    const float speed = glm::length(flat);
+    if (speed <= 0.f) {
+        return;
+    }
+    flat /= speed;
+    CreatureBase* target = mHomingTarget.Get();
+    const bool lost =
+        target == nullptr || target->HP() <= 0 || !target->gameObject()->activeInHierarchy();
+    // The search is spread over steps: a volley of seekers stays cheap.
+    if (lost || --mHomingSearch <= 0) {
+        target = FindHomingTarget(flat);
+        mHomingTarget = target;
+        mHomingSearch = HOMING_SEARCH_STEPS;
+    }
+    if (target == nullptr) {
+        return;
+    }
+    Engine::Vector3 to = target->transform()->position() - transform()->position();
+    to.y = 0.f;
+    const float distance = glm::length(to);
+    if (distance <= 1e-4f) {
+        return;
+    }
+    to /= distance;
+    const float angle = std::acos(std::clamp(glm::dot(flat, to), -1.f, 1.f));
+    const float step = glm::radians(m_HomingTurn) * dt;
+    Engine::Vector3 heading = to;
+    if (angle > step) {
+        // Turn by `step` about the vertical, towards the target's side.
+        const float sign = flat.z * to.x - flat.x * to.z >= 0.f ? 1.f : -1.f;
+        const float c = std::cos(step), s = std::sin(step) * sign;
+        heading = {flat.x * c + flat.z * s, 0.f, -flat.x * s + flat.z * c};
+    }
+    body->SetVelocity({heading.x * speed, v.y, heading.z * speed});
+}
+
+CreatureBase* BulletObject::FindHomingTarget(const Engine::Vector3& heading) const {
+    const Engine::Vector3 here = transform()->position();
+    const std::span<Engine::Collider*> found = colliders();
+    const int count = Engine::Physics::OverlapSphereNonAlloc(here, m_HomingRadius, found,
+                                                             1u << GameLayers::Creature);
+    const float minCos = std::cos(glm::radians(HOMING_CONE));
+    CreatureBase* best = nullptr;
+    float bestDistance = 0.f;
+    for (int i = 0; i < count; ++i) {
+        CreatureBase* creature = found[size_t(i)]->gameObject()->GetComponent<CreatureBase>();
+        if (creature == nullptr || creature->HP() <= 0) {
+            continue;
+        }
+        Engine::Vector3 to = creature->transform()->position() - here;
+        to.y = 0.f;
+        const float d = glm::length(to);
+        if (d <= 1e-4f || glm::dot(to / d, heading) < minCos) {
+            continue;
+        }
+        if (best == nullptr || d < bestDistance) {
+            best = creature;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 void BulletObject::OnCollisionEnter(const Engine::Collision& collision) {

@@ -23,13 +23,16 @@ struct Collision;
 
 namespace Quorvel::Tobrivanto::Gaming {
 
+class CreatureBase;
+
 /// One part of a bullet kind ("Bullets/<name>"), on an object with a rigid body and a collider
 /// on layer `Bullet`. The hero's volleys fire it forward; on a hit it pushes blocks and fills
 /// the energy bar by the strength of the hit (with a haptic at most every 0.3 s), or, when it
 /// is a bomb, explodes: every body in its radius is pushed away, every creature in it hurt.
-/// Its life time runs down in the physics steps; when it ends, or the bullet explodes, its
-/// `OnOver` listeners get it (the bullet cache takes it back). Bullets are pooled by
-/// `BulletCache`, never destroyed during play.
+/// A seeking kind steers towards the nearest creature ahead of it in its flight's plane, and
+/// hits charge the energy bar by its own factor. Its life time runs down in the physics steps; when
+/// it ends, or the bullet explodes, its `OnOver` listeners get it (the bullet cache takes it back).
+/// Bullets are pooled by `BulletCache`, never destroyed during play.
 class BulletObject : public StageObjectBase {
 public:
     /// Listeners taking the bullet. Raising walks a copy, so a listener may change the list
@@ -71,6 +74,10 @@ public:
     static constexpr double HIT_VIBRATE_INTERVAL = 0.3;
     /// Colliders one explosion affects, at most.
     static constexpr size_t EXPLOSION_COLLIDERS = 128;
+    /// Physics steps between two searches for a seeking bullet's target.
+    static constexpr int HOMING_SEARCH_STEPS = 5;
+    /// A seeking bullet only picks creatures within this angle of its flight (degrees).
+    static constexpr float HOMING_CONE = 60.f;
 
     // Set in the bullet's template.
     /// World height (y) at which the part is placed when fetched, in units.
@@ -84,11 +91,20 @@ public:
     float m_ExplosionRadius = 10.f;
     /// Spawned where it explodes, destroyed 5 s later; may be null.
     std::shared_ptr<Engine::Prefab> m_ExplosionEffect;
+    /// Above 0 the bullet seeks: it turns towards the nearest living creature ahead within
+    /// this many units, at most `m_HomingTurn` degrees a second, keeping its speed and height.
+    float m_HomingRadius = 0.f;
+    float m_HomingTurn = 180.f;
+    /// Scales the energy its hits give.
+    float m_EnergyFactor = 1.f;
 
     BulletEvent& OnOver() { return mOnOver; }
     float CenterHeight() const { return m_CenterHeight; }
     int32_t Atk() const { return m_Atk; }
     bool isBomb() const { return m_ExplosionPower > 0.f; }
+    bool isSeeking() const { return m_HomingRadius > 0.f; }
+    /// The creature a seeking bullet steers towards; null when none is in reach.
+    CreatureBase* HomingTarget() const;
     /// The part's rigid body, looked up on first use; null without one.
     Engine::Rigidbody* rigidbody();
     /// Seconds of life left; 0 or less never expires.
@@ -99,7 +115,11 @@ public:
 
     /// Starts the life time: `lifetime` seconds of physics steps, or never ending when 0 or
     /// less.
-    void Shoot(float lifetime) { mLifeTime = lifetime; }
+    void Shoot(float lifetime) {
+        mLifeTime = lifetime;
+        mHomingTarget.Reset();
+        mHomingSearch = 0;
+    }
     /// Removes every listener of `OnOver`.
     void Clear() { mOnOver.Clear(); }
 
@@ -128,6 +148,9 @@ protected:
 private:
     void HitBlock(const Engine::Collision& collision);
     void Explode();
+    void Seek(float dt);
+    CreatureBase* FindHomingTarget(const Engine::Vector3& heading) const;
+    void GiveEnergy(float energy) const;
 
     /// The shared buffer of explosion queries.
     static std::span<Engine::Collider*> colliders();
@@ -135,6 +158,8 @@ private:
     BulletEvent mOnOver;
     Engine::Ref<Engine::Rigidbody> mRigidbody;
     float mLifeTime = 0.f;
+    Engine::Ref<CreatureBase> mHomingTarget;
+    int mHomingSearch = 0;
 };
 
 }  // namespace Quorvel::Tobrivanto::Gaming

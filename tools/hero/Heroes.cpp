@@ -268,7 +268,7 @@ Json DeadEffect(const HeroSpec& h) {
     return root;
 }
 
-// --- the four heroes ---
+// --- the heroes ---
 
 Rgb Hex(uint32_t rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
@@ -474,6 +474,483 @@ std::vector<HeroSpec> Heroes() {
                            {-20, 0, 0}));
     };
     out.push_back(aster);
+
+    // Brick: a stocky demolition hand in a hi-vis vest over denim, a wide-brimmed hard hat with
+    // goggles, heavy boots and a satchel of round charges on the back, its fuse lit.
+    HeroSpec brick;
+    brick.model = "hero_brick";
+    brick.materials = {{"main", Hex(0xF26B1D)},   {"dark", Hex(0x2F4A7A)},
+                       {"skin", Hex(0xC98B62)},   {"light", Hex(0x4A3424)},
+                       {"hat", Hex(0xF7D038)},    {"strap", Hex(0xE8ECEF)},
+                       {"charge", Hex(0x2B2B30)}, {"fuse", Hex(0xFFD27A), Hex(0xFF7A10)}};
+    brick.thigh = 0.34;
+    brick.shin = 0.32;
+    brick.foot = 0.12;
+    brick.torsoH = 0.5;
+    brick.torsoW = 0.56;
+    brick.torsoD = 0.36;
+    brick.shoulderX = 0.36;
+    brick.hipX = 0.15;
+    brick.limb = 0.16;
+    brick.top = "skin";
+    brick.stride = 28;
+    brick.armSwing = 30;
+    brick.lean = 7;
+    brick.trail = Hex(0xFFB060);
+    brick.burst = Hex(0xF26B1D);
+    brick.sparks = Hex(0xFFE070);
+    brick.dress = [](Figure& f) {
+        const HeroSpec& h = f.hero;
+        f.Add("Torso", Mesh("Shirt", "Box", {0, h.torsoH / 2, 0},
+                            {h.torsoW * 0.96, h.torsoH, h.torsoD * 0.96}, f.Mat("dark")));
+        f.Add("Torso", Mesh("Vest", "Box", {0, h.torsoH * 0.55, 0},
+                            {h.torsoW, h.torsoH * 0.8, h.torsoD}, f.Mat("main")));
+        f.Add("Torso", Mesh("Band", "Box", {0, h.torsoH * 0.45, 0},
+                            {h.torsoW * 1.02, 0.06, h.torsoD * 1.02}, f.Mat("strap")));
+        f.Add("Torso", Mesh("Satchel", "Box", {0, h.torsoH * 0.5, -h.torsoD / 2 - 0.1},
+                            {h.torsoW * 0.8, h.torsoH * 0.7, 0.2}, f.Mat("light")));
+        for (int i = 0; i < 3; ++i) {
+            f.Add("Torso", Mesh("Charge" + std::to_string(i), "Sphere",
+                                {-0.16 + 0.16 * i, h.torsoH * 0.9, -h.torsoD / 2 - 0.12},
+                                {0.17, 0.17, 0.17}, f.Mat("charge")));
+        }
+        f.Add("Torso", Mesh("Fuse", "Cylinder", {0, h.torsoH * 0.9 + 0.12, -h.torsoD / 2 - 0.12},
+                            {0.025, 0.12, 0.025}, f.Mat("strap"), {15, 0, 0}));
+        f.Add("Torso", Mesh("Spark", "Sphere", {0, h.torsoH * 0.9 + 0.19, -h.torsoD / 2 - 0.1},
+                            {0.07, 0.07, 0.07}, f.Mat("fuse")));
+        f.Add("Hips", Mesh("Belt", "Box", {0, 0.08, 0}, {h.torsoW * 0.98, 0.07, h.torsoD * 0.98},
+                           f.Mat("light")));
+        f.Add("Head", Mesh("Face", "Sphere", {0, 0.14, 0}, {0.3, 0.3, 0.29}, f.Mat("skin")));
+        f.Add("Head", Mesh("Stubble", "Box", {0, 0.05, 0.1}, {0.2, 0.06, 0.08}, f.Mat("light")));
+        f.Add("Head", Mesh("Hat", "Sphere", {0, 0.25, 0}, {0.4, 0.3, 0.4}, f.Mat("hat")));
+        f.Add("Head", Mesh("Brim", "Cylinder", {0, 0.25, 0.02}, {0.52, 0.03, 0.5}, f.Mat("hat")));
+        f.Add("Head", Mesh("Ridge", "Box", {0, 0.38, 0}, {0.06, 0.05, 0.34}, f.Mat("hat")));
+        f.Add("Head", Mesh("Goggles", "Box", {0, 0.17, 0.14}, {0.24, 0.07, 0.03}, f.Mat("charge")));
+        for (const double x : {-0.06, 0.06}) {
+            f.Add("Head", Mesh(x < 0 ? "LensL" : "LensR", "Cylinder", {x, 0.17, 0.155},
+                               {0.07, 0.02, 0.07}, f.Mat("fuse"), {90, 0, 0}));
+        }
+    };
+    out.push_back(brick);
+
+    // Mako: a lean swimmer in a shark suit: a hood with a tall dorsal fin and a snout of teeth,
+    // a pale belly, a tail fin behind the hips and flippers for feet.
+    HeroSpec mako;
+    mako.model = "hero_mako";
+    mako.materials = {{"main", Hex(0x3F7FA8)},
+                      {"dark", Hex(0x1E3550)},
+                      {"skin", Hex(0xE6B48E)},
+                      {"light", Hex(0x1E3550)},
+                      {"belly", Hex(0xE8F0F2)},
+                      {"teeth", Hex(0xFFFFFF)},
+                      {"eye", Hex(0x101820), Hex(0x104050)}};
+    mako.thigh = 0.42;
+    mako.shin = 0.4;
+    mako.torsoH = 0.46;
+    mako.torsoW = 0.34;
+    mako.torsoD = 0.26;
+    mako.shoulderX = 0.23;
+    mako.limb = 0.11;
+    mako.top = "main";
+    mako.legs = "main";
+    mako.shoes = "dark";
+    mako.stride = 40;
+    mako.armSwing = 44;
+    mako.lean = 12;
+    mako.trail = Hex(0x80E0FF);
+    mako.burst = Hex(0x3F7FA8);
+    mako.sparks = Hex(0xE8F0F2);
+    mako.dress = [](Figure& f) {
+        const HeroSpec& h = f.hero;
+        f.Add("Torso", Mesh("Suit", "Capsule", {0, h.torsoH / 2, 0},
+                            {h.torsoW, h.torsoH + 0.12, h.torsoD}, f.Mat("main")));
+        f.Add("Torso", Mesh("Belly", "Capsule", {0, h.torsoH * 0.45, 0.05},
+                            {h.torsoW * 0.7, h.torsoH * 0.9, h.torsoD * 0.8}, f.Mat("belly")));
+        f.Add("Torso", Mesh("Dorsal", "Box", {0, h.torsoH * 0.75, -h.torsoD / 2 - 0.05},
+                            {0.04, 0.28, 0.2}, f.Mat("main"), {-35, 0, 0}));
+        f.Add("Hips",
+              Mesh("Tail", "Box", {0, 0.02, -0.26}, {0.04, 0.16, 0.26}, f.Mat("main"), {30, 0, 0}));
+        f.Add("Hips", Mesh("TailFin", "Box", {0, 0.14, -0.4}, {0.04, 0.3, 0.12}, f.Mat("dark"),
+                           {-20, 0, 0}));
+        for (const char* s : {"L", "R"}) {
+            f.Add(std::string("Knee") + s, Mesh("Flipper", "Box", {0, -h.shin - 0.05, 0.16},
+                                                {0.16, 0.03, 0.34}, f.Mat("dark")));
+            f.Add(std::string("Elbow") + s, Mesh("Fin", "Box", {0, -0.1, -0.07}, {0.03, 0.16, 0.1},
+                                                 f.Mat("main"), {-25, 0, 0}));
+        }
+        f.Add("Head", Mesh("Face", "Sphere", {0, 0.13, 0.03}, {0.24, 0.26, 0.24}, f.Mat("skin")));
+        f.Add("Head", Mesh("Hood", "Sphere", {0, 0.2, -0.02}, {0.32, 0.34, 0.36}, f.Mat("main")));
+        f.Add("Head", Mesh("Snout", "Sphere", {0, 0.3, 0.12}, {0.24, 0.14, 0.22}, f.Mat("main")));
+        f.Add("Head", Mesh("HeadFin", "Box", {0, 0.35, -0.06}, {0.04, 0.18, 0.18}, f.Mat("main"),
+                           {-30, 0, 0}));
+        for (int i = 0; i < 5; ++i) {
+            f.Add("Head", Mesh("Tooth" + std::to_string(i), "Box", {-0.08 + 0.04 * i, 0.235, 0.19},
+                               {0.03, 0.04, 0.02}, f.Mat("teeth"), {0, 0, 45}));
+        }
+        f.Add("Head", Mesh("EyeL", "Sphere", {-0.12, 0.3, 0.1}, {0.05, 0.05, 0.05}, f.Mat("eye")));
+        f.Add("Head", Mesh("EyeR", "Sphere", {0.12, 0.3, 0.1}, {0.05, 0.05, 0.05}, f.Mat("eye")));
+        f.Add("Head", Mesh("Mouth", "Box", {0, 0.09, 0.13}, {0.08, 0.02, 0.02}, f.Mat("dark")));
+    };
+    out.push_back(mako);
+
+    // Wisp: a small lamplighter in a long lavender robe and a tall crooked hat, a glowing
+    // lantern on a pole in one hand and motes drifting round her.
+    HeroSpec wisp;
+    wisp.model = "hero_wisp";
+    wisp.materials = {{"main", Hex(0x8E7CC3)},
+                      {"dark", Hex(0x34285A)},
+                      {"skin", Hex(0xF0D2BC)},
+                      {"light", Hex(0x34285A)},
+                      {"pole", Hex(0x6A4A2E)},
+                      {"glow", Hex(0xFFF0B0), Hex(0xFFC840)},
+                      {"mote", Hex(0xC8FFE8), Hex(0x50E0A0)}};
+    wisp.thigh = 0.36;
+    wisp.shin = 0.34;
+    wisp.torsoH = 0.42;
+    wisp.torsoW = 0.32;
+    wisp.torsoD = 0.24;
+    wisp.shoulderX = 0.22;
+    wisp.limb = 0.1;
+    wisp.top = "main";
+    wisp.stride = 32;
+    wisp.armSwing = 30;
+    wisp.lean = 6;
+    wisp.trail = Hex(0xB8FFE0);
+    wisp.burst = Hex(0x8E7CC3);
+    wisp.sparks = Hex(0xFFE890);
+    wisp.dress = [](Figure& f) {
+        const HeroSpec& h = f.hero;
+        f.Add("Torso", Mesh("Bodice", "Capsule", {0, h.torsoH / 2, 0},
+                            {h.torsoW, h.torsoH + 0.1, h.torsoD}, f.Mat("main")));
+        f.Add("Hips", Mesh("Robe", "Cylinder", {0, -0.2, 0}, {0.52, 0.5, 0.52}, f.Mat("main")));
+        f.Add("Hips", Mesh("Hem", "Cylinder", {0, -0.44, 0}, {0.56, 0.05, 0.56}, f.Mat("dark")));
+        f.Add("Torso",
+              Mesh("Collar", "Cylinder", {0, h.torsoH, 0}, {0.26, 0.06, 0.22}, f.Mat("dark")));
+        f.Add("Head", Mesh("Face", "Sphere", {0, 0.13, 0.01}, {0.25, 0.26, 0.25}, f.Mat("skin")));
+        f.Add("Head", Mesh("Brim", "Cylinder", {0, 0.22, 0}, {0.5, 0.03, 0.5}, f.Mat("dark")));
+        // The hat rises in shrinking drums that lean further back the higher they go.
+        const double widths[] = {0.3, 0.22, 0.15, 0.08};
+        for (int i = 0; i < 4; ++i) {
+            f.Add("Head",
+                  Mesh("Hat" + std::to_string(i), "Cylinder", {0, 0.27 + 0.09 * i, -0.025 * i * i},
+                       {widths[i], 0.11, widths[i]}, f.Mat("dark"), {-8.0 * i, 0, 0}));
+        }
+        f.Add("Head",
+              Mesh("HatStar", "Sphere", {0, 0.58, -0.27}, {0.07, 0.07, 0.07}, f.Mat("mote")));
+        f.Add("Head", Mesh("EyeL", "Box", {-0.05, 0.14, 0.12}, {0.035, 0.04, 0.02}, f.Mat("dark")));
+        f.Add("Head", Mesh("EyeR", "Box", {0.05, 0.14, 0.12}, {0.035, 0.04, 0.02}, f.Mat("dark")));
+        f.Add("ElbowR", Mesh("Pole", "Cylinder", {0, -h.forearm, 0.1}, {0.035, 0.9, 0.035},
+                             f.Mat("pole"), {90, 0, 0}));
+        f.Add("ElbowR", Mesh("Lantern", "Box", {0, -h.forearm - 0.1, 0.52}, {0.14, 0.18, 0.14},
+                             f.Mat("glow")));
+        f.Add("ElbowR", Mesh("LanternCap", "Cylinder", {0, -h.forearm + 0.01, 0.52},
+                             {0.16, 0.04, 0.16}, f.Mat("dark")));
+        const V3 motes[] = {{-0.36, h.torsoH + 0.2, 0.05},
+                            {0.3, h.torsoH + 0.34, -0.1},
+                            {-0.28, h.torsoH - 0.1, -0.16}};
+        for (int i = 0; i < 3; ++i) {
+            f.Add("Torso", Mesh("Mote" + std::to_string(i), "Sphere", motes[i], {0.07, 0.07, 0.07},
+                                f.Mat("mote")));
+        }
+    };
+    out.push_back(wisp);
+
+    // Ursa: a big kid in a bear suit: round ears, a muzzle, a round pale belly, stubby thick
+    // limbs and paws; the widest figure of all.
+    HeroSpec ursa;
+    ursa.model = "hero_ursa";
+    ursa.materials = {{"main", Hex(0x8A5A34)},  {"dark", Hex(0x3A2616)},  {"skin", Hex(0x8A5A34)},
+                      {"light", Hex(0x3A2616)}, {"belly", Hex(0xE8C9A0)}, {"face", Hex(0xF0C8A0)},
+                      {"scarf", Hex(0xC8322E)}};
+    ursa.thigh = 0.36;
+    ursa.shin = 0.3;
+    ursa.foot = 0.12;
+    ursa.upperArm = 0.28;
+    ursa.forearm = 0.26;
+    ursa.torsoH = 0.56;
+    ursa.torsoW = 0.6;
+    ursa.torsoD = 0.44;
+    ursa.shoulderX = 0.36;
+    ursa.hipX = 0.16;
+    ursa.limb = 0.19;
+    ursa.top = "main";
+    ursa.legs = "main";
+    ursa.stride = 26;
+    ursa.armSwing = 28;
+    ursa.lean = 5;
+    ursa.trail = Hex(0xFFD090);
+    ursa.burst = Hex(0x8A5A34);
+    ursa.sparks = Hex(0xE8C9A0);
+    ursa.dress = [](Figure& f) {
+        const HeroSpec& h = f.hero;
+        f.Add("Torso", Mesh("Body", "Sphere", {0, h.torsoH * 0.45, 0},
+                            {h.torsoW * 1.1, h.torsoH * 1.15, h.torsoD * 1.1}, f.Mat("main")));
+        f.Add("Torso", Mesh("Belly", "Sphere", {0, h.torsoH * 0.4, h.torsoD * 0.22},
+                            {h.torsoW * 0.75, h.torsoH * 0.8, h.torsoD * 0.7}, f.Mat("belly")));
+        f.Add("Torso", Mesh("Scarf", "Cylinder", {0, h.torsoH * 0.92, 0}, {0.36, 0.08, 0.3},
+                            f.Mat("scarf")));
+        f.Add("Torso", Mesh("ScarfEnd", "Box", {0.1, h.torsoH * 0.75, -h.torsoD * 0.45},
+                            {0.08, 0.26, 0.03}, f.Mat("scarf"), {15, 0, -10}));
+        f.Add("Hips", Mesh("Seat", "Sphere", {0, 0, 0}, {0.7, 0.42, 0.56}, f.Mat("main")));
+        f.Add("Hips", Mesh("Stub", "Sphere", {0, 0, -h.torsoD / 2 - 0.03}, {0.12, 0.12, 0.12},
+                           f.Mat("main")));
+        f.Add("Head", Mesh("Skull", "Sphere", {0, 0.18, 0}, {0.42, 0.38, 0.4}, f.Mat("main")));
+        f.Add("Head", Mesh("Face", "Sphere", {0, 0.15, 0.08}, {0.28, 0.26, 0.26}, f.Mat("face")));
+        f.Add("Head",
+              Mesh("Muzzle", "Sphere", {0, 0.29, 0.18}, {0.16, 0.11, 0.14}, f.Mat("belly")));
+        f.Add("Head", Mesh("Nose", "Sphere", {0, 0.31, 0.25}, {0.06, 0.045, 0.04}, f.Mat("dark")));
+        for (const double x : {-1.0, 1.0}) {
+            f.Add("Head", Mesh(x < 0 ? "EarL" : "EarR", "Sphere", {x * 0.17, 0.38, 0},
+                               {0.14, 0.14, 0.08}, f.Mat("main")));
+            f.Add("Head", Mesh(x < 0 ? "EarInL" : "EarInR", "Sphere", {x * 0.17, 0.38, 0.03},
+                               {0.08, 0.08, 0.04}, f.Mat("belly")));
+            f.Add("Head", Mesh(x < 0 ? "EyeL" : "EyeR", "Sphere", {x * 0.06, 0.17, 0.2},
+                               {0.04, 0.05, 0.03}, f.Mat("dark")));
+        }
+        for (const char* s : {"L", "R"}) {
+            f.Add(std::string("Elbow") + s, Mesh("Paw", "Sphere", {0, -h.forearm - 0.03, 0.02},
+                                                 {0.2, 0.2, 0.2}, f.Mat("main")));
+        }
+    };
+    out.push_back(ursa);
+
+    // Sprig: a gardener in green overalls under a straw hat wide as her shoulders, a sprout on
+    // top, a watering can swinging from one hand.
+    HeroSpec sprig;
+    sprig.model = "hero_sprig";
+    sprig.materials = {{"main", Hex(0x4FA63A)},  {"dark", Hex(0x2F4A22)},
+                       {"skin", Hex(0xA86E4C)},  {"light", Hex(0x7A5030)},
+                       {"shirt", Hex(0xF2EEE0)}, {"straw", Hex(0xE8C468)},
+                       {"can", Hex(0x6FA8C8)},   {"leaf", Hex(0x8AE050), Hex(0x1A4010)}};
+    sprig.thigh = 0.4;
+    sprig.shin = 0.38;
+    sprig.torsoH = 0.44;
+    sprig.torsoW = 0.36;
+    sprig.torsoD = 0.24;
+    sprig.shoulderX = 0.24;
+    sprig.limb = 0.11;
+    sprig.top = "shirt";
+    sprig.legs = "main";
+    sprig.stride = 34;
+    sprig.armSwing = 36;
+    sprig.lean = 8;
+    sprig.trail = Hex(0xC8FF90);
+    sprig.burst = Hex(0x4FA63A);
+    sprig.sparks = Hex(0xE8C468);
+    sprig.dress = [](Figure& f) {
+        const HeroSpec& h = f.hero;
+        f.Add("Torso", Mesh("Shirt", "Box", {0, h.torsoH / 2, 0}, {h.torsoW, h.torsoH, h.torsoD},
+                            f.Mat("shirt")));
+        f.Add("Torso", Mesh("Bib", "Box", {0, h.torsoH * 0.35, h.torsoD / 2 + 0.005},
+                            {h.torsoW * 0.6, h.torsoH * 0.7, 0.02}, f.Mat("main")));
+        f.Add("Torso", Mesh("Pocket", "Box", {0, h.torsoH * 0.45, h.torsoD / 2 + 0.018},
+                            {0.12, 0.08, 0.01}, f.Mat("dark")));
+        for (const double x : {-1.0, 1.0}) {
+            f.Add("Torso", Mesh(x < 0 ? "StrapL" : "StrapR", "Box",
+                                {x * h.torsoW * 0.22, h.torsoH * 0.78, 0},
+                                {0.05, h.torsoH * 0.45, h.torsoD * 1.04}, f.Mat("main")));
+        }
+        f.Add("Head", Mesh("Face", "Sphere", {0, 0.14, 0.01}, {0.26, 0.28, 0.26}, f.Mat("skin")));
+        f.Add("Head", Mesh("Braid", "Capsule", {0, 0.02, -0.14}, {0.08, 0.26, 0.08}, f.Mat("light"),
+                           {20, 0, 0}));
+        f.Add("Head", Mesh("Crown", "Cylinder", {0, 0.26, 0}, {0.3, 0.12, 0.3}, f.Mat("straw")));
+        f.Add("Head", Mesh("Brim", "Cylinder", {0, 0.21, 0}, {0.72, 0.025, 0.72}, f.Mat("straw")));
+        f.Add("Head",
+              Mesh("Ribbon", "Cylinder", {0, 0.235, 0}, {0.31, 0.035, 0.31}, f.Mat("main")));
+        f.Add("Head", Mesh("Stem", "Cylinder", {0, 0.38, 0}, {0.025, 0.14, 0.025}, f.Mat("dark")));
+        f.Add("Head", Mesh("LeafL", "Sphere", {-0.07, 0.45, 0}, {0.14, 0.04, 0.07}, f.Mat("leaf"),
+                           {0, 0, 25}));
+        f.Add("Head", Mesh("LeafR", "Sphere", {0.07, 0.45, 0}, {0.14, 0.04, 0.07}, f.Mat("leaf"),
+                           {0, 0, -25}));
+        f.Add("Head",
+              Mesh("EyeL", "Box", {-0.05, 0.15, 0.125}, {0.035, 0.045, 0.02}, f.Mat("dark")));
+        f.Add("Head",
+              Mesh("EyeR", "Box", {0.05, 0.15, 0.125}, {0.035, 0.045, 0.02}, f.Mat("dark")));
+        f.Add("ElbowL", Mesh("Can", "Cylinder", {0, -h.forearm - 0.14, 0.02}, {0.16, 0.18, 0.16},
+                             f.Mat("can")));
+        f.Add("ElbowL", Mesh("Spout", "Cylinder", {0, -h.forearm - 0.1, 0.14}, {0.035, 0.2, 0.035},
+                             f.Mat("can"), {60, 0, 0}));
+    };
+    out.push_back(sprig);
+
+    // Coda: a beat-maker in a red hoodie: a big round cloud of hair under wide headphones and a
+    // boombox on the back whose speakers glow with the beat.
+    HeroSpec coda;
+    coda.model = "hero_coda";
+    coda.materials = {{"main", Hex(0xE23A3A)},
+                      {"dark", Hex(0x1C1C22)},
+                      {"skin", Hex(0x7A4A30)},
+                      {"light", Hex(0xF4F4F4)},
+                      {"hair", Hex(0x24161A)},
+                      {"phones", Hex(0xF4F4F4)},
+                      {"ring", Hex(0x90F8FF), Hex(0x20D8F0)}};
+    coda.thigh = 0.42;
+    coda.shin = 0.4;
+    coda.torsoH = 0.46;
+    coda.torsoW = 0.4;
+    coda.torsoD = 0.28;
+    coda.shoulderX = 0.26;
+    coda.limb = 0.13;
+    coda.top = "main";
+    coda.legs = "dark";
+    coda.stride = 36;
+    coda.armSwing = 40;
+    coda.lean = 8;
+    coda.trail = Hex(0x90F8FF);
+    coda.burst = Hex(0xE23A3A);
+    coda.sparks = Hex(0x90F8FF);
+    coda.dress = [](Figure& f) {
+        const HeroSpec& h = f.hero;
+        f.Add("Torso", Mesh("Hoodie", "Box", {0, h.torsoH / 2, 0}, {h.torsoW, h.torsoH, h.torsoD},
+                            f.Mat("main")));
+        f.Add("Torso", Mesh("Pouch", "Box", {0, h.torsoH * 0.25, h.torsoD / 2 + 0.01},
+                            {h.torsoW * 0.6, h.torsoH * 0.25, 0.03}, f.Mat("main")));
+        f.Add("Torso", Mesh("Hood", "Cylinder", {0, h.torsoH - 0.02, -0.06}, {0.34, 0.1, 0.26},
+                            f.Mat("main")));
+        f.Add("Torso", Mesh("Boombox", "Box", {0, h.torsoH * 0.55, -h.torsoD / 2 - 0.1},
+                            {h.torsoW * 1.15, h.torsoH * 0.55, 0.16}, f.Mat("dark")));
+        f.Add("Torso", Mesh("Handle", "Box", {0, h.torsoH * 0.9, -h.torsoD / 2 - 0.1},
+                            {h.torsoW * 0.7, 0.04, 0.04}, f.Mat("light")));
+        for (const double x : {-1.0, 1.0}) {
+            f.Add("Torso", Mesh(x < 0 ? "SpeakerL" : "SpeakerR", "Cylinder",
+                                {x * h.torsoW * 0.3, h.torsoH * 0.55, -h.torsoD / 2 - 0.185},
+                                {0.16, 0.02, 0.16}, f.Mat("ring"), {90, 0, 0}));
+            f.Add("Head", Mesh(x < 0 ? "CupL" : "CupR", "Cylinder", {x * 0.2, 0.16, 0},
+                               {0.16, 0.08, 0.16}, f.Mat("phones"), {0, 0, 90}));
+            f.Add("Head", Mesh(x < 0 ? "GlowL" : "GlowR", "Cylinder", {x * 0.245, 0.16, 0},
+                               {0.1, 0.02, 0.1}, f.Mat("ring"), {0, 0, 90}));
+        }
+        f.Add("Head", Mesh("Face", "Sphere", {0, 0.14, 0.02}, {0.26, 0.28, 0.26}, f.Mat("skin")));
+        f.Add("Head", Mesh("Hair", "Sphere", {0, 0.3, -0.07}, {0.46, 0.36, 0.4}, f.Mat("hair")));
+        f.Add("Head", Mesh("Band", "Box", {0, 0.38, 0}, {0.44, 0.04, 0.06}, f.Mat("phones")));
+        f.Add("Head", Mesh("Shades", "Box", {0, 0.15, 0.13}, {0.22, 0.05, 0.02}, f.Mat("dark")));
+    };
+    out.push_back(coda);
+
+    // Ember: a spirit of the forge: a charcoal body with glowing seams, a tall crown of flame
+    // for hair, a flickering tail and eyes like coals.
+    HeroSpec ember;
+    ember.model = "hero_ember";
+    ember.materials = {{"main", Hex(0x2A2226)},
+                       {"dark", Hex(0x16121A)},
+                       {"skin", Hex(0x3A2E30)},
+                       {"light", Hex(0x16121A)},
+                       {"flame", Hex(0xFF7A1A), Hex(0xFF5000)},
+                       {"core", Hex(0xFFD040), Hex(0xFFB000)},
+                       {"seam", Hex(0xFF9040), Hex(0xD04000)}};
+    ember.thigh = 0.42;
+    ember.shin = 0.4;
+    ember.torsoH = 0.46;
+    ember.torsoW = 0.36;
+    ember.torsoD = 0.24;
+    ember.shoulderX = 0.25;
+    ember.limb = 0.11;
+    ember.top = "main";
+    ember.legs = "main";
+    ember.shoes = "dark";
+    ember.stride = 38;
+    ember.armSwing = 46;
+    ember.lean = 11;
+    ember.trail = Hex(0xFF9030);
+    ember.burst = Hex(0xFF7A1A);
+    ember.sparks = Hex(0xFFD040);
+    ember.dress = [](Figure& f) {
+        const HeroSpec& h = f.hero;
+        f.Add("Torso", Mesh("Body", "Box", {0, h.torsoH / 2, 0}, {h.torsoW, h.torsoH, h.torsoD},
+                            f.Mat("main")));
+        f.Add("Torso", Mesh("Heart", "Sphere", {0, h.torsoH * 0.6, h.torsoD / 2},
+                            {0.12, 0.12, 0.06}, f.Mat("core")));
+        f.Add("Torso", Mesh("SeamL", "Box", {-0.08, h.torsoH * 0.35, h.torsoD / 2 + 0.005},
+                            {0.025, 0.2, 0.01}, f.Mat("seam"), {0, 0, 20}));
+        f.Add("Torso", Mesh("SeamR", "Box", {0.09, h.torsoH * 0.3, h.torsoD / 2 + 0.005},
+                            {0.025, 0.16, 0.01}, f.Mat("seam"), {0, 0, -25}));
+        f.Add("Hips",
+              Mesh("Tail", "Box", {0, 0.06, -0.2}, {0.1, 0.1, 0.26}, f.Mat("flame"), {-35, 0, 0}));
+        f.Add("Hips", Mesh("TailTip", "Box", {0, 0.18, -0.32}, {0.06, 0.06, 0.14}, f.Mat("core"),
+                           {-55, 0, 0}));
+        f.Add("Head", Mesh("Face", "Box", {0, 0.14, 0}, {0.26, 0.26, 0.24}, f.Mat("skin")));
+        f.Add("Head",
+              Mesh("EyeL", "Box", {-0.06, 0.15, 0.125}, {0.06, 0.035, 0.02}, f.Mat("core")));
+        f.Add("Head", Mesh("EyeR", "Box", {0.06, 0.15, 0.125}, {0.06, 0.035, 0.02}, f.Mat("core")));
+        // Tongues of flame of several heights, the tallest at the back, leaning back.
+        const V3 tongues[] = {{0, 0.3, -0.02},     {-0.08, 0.28, 0.03}, {0.08, 0.28, 0.03},
+                              {-0.06, 0.32, -0.1}, {0.06, 0.32, -0.1},  {0, 0.36, -0.12}};
+        const double heights[] = {0.16, 0.12, 0.12, 0.18, 0.18, 0.22};
+        const V3 tilts[] = {{-10, 0, 0},  {-15, 0, 20},  {-15, 0, -20},
+                            {-30, 0, 15}, {-30, 0, -15}, {-35, 0, 0}};
+        for (int i = 0; i < 6; ++i) {
+            f.Add("Head",
+                  Mesh("Flame" + std::to_string(i), "Box", tongues[i], {0.1, heights[i], 0.1},
+                       f.Mat(i == 0 ? "core" : "flame"), {tilts[i].x, 45, tilts[i].z}));
+        }
+        for (const char* s : {"L", "R"}) {
+            f.Add(std::string("Elbow") + s, Mesh("Cuff", "Cylinder", {0, -h.forearm * 0.6, 0},
+                                                 {0.14, 0.05, 0.14}, f.Mat("seam")));
+        }
+    };
+    out.push_back(ember);
+
+    // Zephyr: a long-legged courier of the sky in white and sky blue, a pair of feathered wings
+    // on the back, a winged cap and a satchel of letters.
+    HeroSpec zephyr;
+    zephyr.model = "hero_zephyr";
+    zephyr.materials = {{"main", Hex(0x6EC6F0)},
+                        {"dark", Hex(0x28405A)},
+                        {"skin", Hex(0xF0C8A8)},
+                        {"light", Hex(0xF8FAFC)},
+                        {"wing", Hex(0xDDEFFF), Hex(0x203038)},
+                        {"bag", Hex(0xB07840)},
+                        {"gold", Hex(0xF0C850)}};
+    zephyr.thigh = 0.47;
+    zephyr.shin = 0.45;
+    zephyr.torsoH = 0.42;
+    zephyr.torsoW = 0.32;
+    zephyr.torsoD = 0.22;
+    zephyr.shoulderX = 0.22;
+    zephyr.limb = 0.1;
+    zephyr.top = "light";
+    zephyr.legs = "main";
+    zephyr.stride = 44;
+    zephyr.armSwing = 40;
+    zephyr.lean = 14;
+    zephyr.trail = Hex(0xE0F8FF);
+    zephyr.burst = Hex(0x6EC6F0);
+    zephyr.sparks = Hex(0xF8FAFC);
+    zephyr.dress = [](Figure& f) {
+        const HeroSpec& h = f.hero;
+        f.Add("Torso", Mesh("Tunic", "Box", {0, h.torsoH / 2, 0}, {h.torsoW, h.torsoH, h.torsoD},
+                            f.Mat("main")));
+        f.Add("Torso", Mesh("Sash", "Box", {0, h.torsoH * 0.5, 0},
+                            {0.06, h.torsoH * 1.1, h.torsoD * 1.06}, f.Mat("bag"), {0, 0, 40}));
+        f.Add("Torso", Mesh("Buckle", "Box", {0, h.torsoH * 0.5, h.torsoD / 2 + 0.02},
+                            {0.06, 0.06, 0.02}, f.Mat("gold")));
+        f.Add("Hips", Mesh("Satchel", "Box", {0.2, -0.04, 0.02}, {0.08, 0.2, 0.24}, f.Mat("bag")));
+        // Each wing: three feathers fanning up and out from the shoulder blades.
+        for (const double x : {-1.0, 1.0}) {
+            for (int i = 0; i < 3; ++i) {
+                const double len = 0.5 - 0.1 * i;
+                const double angle = 25 + 22 * i;
+                const double rad = angle * kPi / 180.0;
+                f.Add("Torso",
+                      Mesh(std::string(x < 0 ? "WingL" : "WingR") + std::to_string(i), "Box",
+                           {x * (0.08 + std::sin(rad) * len / 2),
+                            h.torsoH * 0.7 + std::cos(rad) * len / 2 - 0.08 * i,
+                            -h.torsoD / 2 - 0.05},
+                           {0.16, len, 0.025}, f.Mat("wing"), {0, 0, -x * angle}));
+            }
+        }
+        f.Add("Head", Mesh("Face", "Sphere", {0, 0.13, 0.01}, {0.24, 0.27, 0.25}, f.Mat("skin")));
+        f.Add("Head", Mesh("Cap", "Sphere", {0, 0.2, -0.01}, {0.27, 0.2, 0.27}, f.Mat("main")));
+        f.Add("Head", Mesh("Peak", "Box", {0, 0.19, 0.14}, {0.2, 0.02, 0.1}, f.Mat("dark")));
+        for (const double x : {-1.0, 1.0}) {
+            f.Add("Head", Mesh(x < 0 ? "CapWingL" : "CapWingR", "Box", {x * 0.16, 0.26, -0.04},
+                               {0.03, 0.16, 0.1}, f.Mat("wing"), {-20, 0, -x * 35}));
+        }
+        f.Add("Head",
+              Mesh("EyeL", "Box", {-0.05, 0.13, 0.12}, {0.035, 0.045, 0.02}, f.Mat("dark")));
+        f.Add("Head", Mesh("EyeR", "Box", {0.05, 0.13, 0.12}, {0.035, 0.045, 0.02}, f.Mat("dark")));
+    };
+    out.push_back(zephyr);
     return out;
 }
 

@@ -170,6 +170,43 @@ TEST_F(BulletScenarioTest, AVolleyKnocksOverABlockWallAndEveryHitFillsTheBarByIt
     EXPECT_LT(*std::max_element(hits.begin(), hits.end()), BulletObject::MAX_HIT_IMPULSE_SQR);
 }
 
+// A harpoon's hit charges the bar by its kind's factor: the same block struck once by a plain
+// shot and once by a harpoon, each addition the hit's own energy times the factor.
+TEST_F(BulletScenarioTest, AHarpoonHitChargesTheBarTwiceOver) {
+    const Vector3 hero = controller->RolePosition();
+    struct Case {
+        const char* kind;
+        float factor;
+    };
+    for (const Case& c : {Case{"Bullets/single", 1.f}, Case{"Bullets/harpoon", 2.f}}) {
+        SCOPED_TRACE(c.kind);
+        // Off the track, floating: nothing of the gate is near.
+        GameObject* block = GameObject::Create("Target");
+        block->SetLayer(GameLayers::Obstacle);
+        block->transform()->SetPosition({hero.x + 40.f, 0.7f, hero.z + 10.f});
+        block->AddComponent<Engine::BoxCollider>();
+        auto* body = block->AddComponent<Engine::Rigidbody>();
+        body->SetMass(1000.f);
+        body->SetUseGravity(false);
+        auto* hits = block->AddComponent<HitRecorder>();
+
+        cache().AddBullet(c.kind, 1);
+        std::vector<BulletObject*> shot;
+        cache().GetBullet(std::string(c.kind), {hero.x + 40.f, 0.f, hero.z + 2.f}, shot);
+        ASSERT_EQ(shot.size(), 1u);
+        EXPECT_EQ(shot[0]->m_EnergyFactor, c.factor);
+        shot[0]->gameObject()->SetActive(true);
+        shot[0]->Shoot(2.f);
+        shot[0]->rigidbody()->SetVelocity({0.f, 0.f, 60.f});
+        const float before = controller->CurrentEnergy();
+        Steps(20);
+        ASSERT_EQ(hits->impulsesSqr.size(), 1u);
+        EXPECT_NEAR(controller->CurrentEnergy() - before,
+                    BulletObject::HitEnergy(hits->impulsesSqr[0]) * c.factor, 1e-3f);
+        Engine::DestroyImmediate(block);
+    }
+}
+
 TEST_F(BulletScenarioTest, AVolleyLeavesOnTimeWithTheCarriedOverTimeAsAHeadStart) {
     // The skill's interval is 0.25 s: the 13th step of 0.02 s fires, 0.01 s late.
     const Configs::SkillDataItem* skill =

@@ -395,6 +395,49 @@ TEST_F(BulletTest, AnExplosionPushesTheBodiesInReachHurtsEachCreatureColliderAnd
     EXPECT_EQ(scene.Find("bullet_blast"), nullptr);
 }
 
+// A seeker turns onto a living creature off its line and hurts it, where a plain shot flies
+// past; creatures behind it, or out of its reach, are never chosen.
+TEST_F(BulletTest, ASeekerTurnsOntoACreatureAheadWhereAPlainShotFliesPast) {
+    struct Case {
+        const char* kind;
+        bool hurt;
+    };
+    float lane = 0.f;
+    for (const Case& c : {Case{"Bullets/single", false}, Case{"Bullets/seeker", true}}) {
+        SCOPED_TRACE(c.kind);
+        lane += 60.f;  // farther apart than a seeker's reach
+        auto creature = [&](const Vector3& at) {
+            GameObject* go = GameObject::Create("Monster");
+            go->SetLayer(GameLayers::Creature);
+            go->transform()->SetPosition(at);
+            go->AddComponent<Engine::SphereCollider>()->SetRadius(0.5f);
+            auto* m = go->AddComponent<CreatureObject>();
+            m->SetHP(5);
+            return m;
+        };
+        CreatureObject* aside = creature({lane + 2.5f, 0.7f, 10.f});
+        CreatureObject* behind = creature({lane + 0.5f, 0.7f, -2.f});
+        cache.AddBullet(c.kind, 1);
+        BulletObject* shot = Fire(c.kind, {lane, 0.f, 0.f}, {0.f, 0.f, 40.f})[0];
+        if (std::string(c.kind) == "Bullets/seeker") {
+            ASSERT_TRUE(shot->isSeeking());
+            Step();
+            EXPECT_EQ(shot->HomingTarget(), aside);
+            // It turns at most its rate a step and keeps its speed and height.
+            const Vector3 v = shot->rigidbody()->velocity();
+            EXPECT_NEAR(glm::length(v), 40.f, 1e-3f);
+            EXPECT_EQ(v.y, 0.f);
+            EXPECT_GT(v.x, 0.f);
+            EXPECT_LE(std::atan2(v.x, v.z), glm::radians(shot->m_HomingTurn) * 0.02f + 1e-4f);
+        } else {
+            EXPECT_FALSE(shot->isSeeking());
+        }
+        Step(40);
+        EXPECT_EQ(aside->HP() < 5, c.hurt);
+        EXPECT_EQ(behind->HP(), 5);
+    }
+}
+
 /// The fastest bullet speed the content has: skills and bullet-speed buffs.
 float FastestContentSpeed() {
     const GameConfigs& configs = GameConfigs::instance();
@@ -417,8 +460,9 @@ TEST_F(BulletTest, AThousandFastBulletsNeverPassThroughAWallThinnerThanAStep) {
     // Every kind that flies, in turn, against lanes of fixed walls 10 cm thick and of blocks
     // a metre deep (the track's walls and the stage's blocks), both thinner than the bullets'
     // travel in one step.
-    const std::vector<std::string> kinds = {"Bullets/single", "Bullets/double", "Bullets/spread3",
-                                            "Bullets/heavy", "Bullets/bomb"};
+    const std::vector<std::string> kinds = {"Bullets/single",  "Bullets/double", "Bullets/spread3",
+                                            "Bullets/spread5", "Bullets/heavy",  "Bullets/harpoon",
+                                            "Bullets/seeker",  "Bullets/bomb"};
     for (const std::string& kind : kinds) {
         cache.AddBullet(kind, 20);
     }

@@ -20,11 +20,18 @@ namespace {
 
 constexpr int32_t kGold = GameConsts::CASH_GOLD_ID;
 constexpr int32_t kHeart = 10002;
-constexpr int32_t kTrialHero = 2;  // the one hero of category Free the player does not own
+constexpr int32_t kTrialHero = 2;  // the fixture owns every other hero of category Free
 
 class RunEndOffersTest : public RunEndGame {
 protected:
     RunEndOffersTest() {
+        // One free hero left to try, so the offer is known.
+        for (const Configs::RoleDataItem& role : GameConfigs::instance().RoleData().items()) {
+            if (role.category() == Configs::RoleDataItem::CategoryType::Free &&
+                role.id() != kTrialHero) {
+                UserDataManager::instance().AddNewHero(role.id());
+            }
+        }
         controller->onGameEnd.Add([this](bool win) { ends.push_back(win); });
         ItemManager::instance().onItemAmountChanged().Add(
             [this](int32_t id, int64_t change) { payments.emplace_back(id, change); });

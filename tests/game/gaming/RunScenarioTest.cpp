@@ -232,6 +232,37 @@ TEST_F(RunScenarioTest, DragsFollowTheFingerAndStopExactlyOnTheRegionsLines) {
     EXPECT_NE(offset(), held);
 }
 
+// Every hero of the table, chosen as a player chooses it, starts a run on gate 1 that plays:
+// the hero runs at its own speed with its own skill, fires volleys and does not fall in the
+// first seconds of the easiest gate.
+TEST_F(RunScenarioTest, EveryHeroChosenStartsARunThatPlaysWithItsOwnSkill) {
+    UserDataManager& data = UserDataManager::instance();
+    int volleys = 0;
+    controller->SetLoopProbe([&](const char* s) { volleys += std::string(s) == "FireVolley"; });
+    for (const auto& hero : GameConfigs::instance().RoleData().items()) {
+        SCOPED_TRACE(hero.name().value_or("(null)"));
+        data.AddNewHero(hero.id());
+        data.SetUsedHero(hero.id());
+        ASSERT_EQ(controller->CurrentRole()->id(), hero.id());
+        const Configs::SkillDataItem* skill = GameConfigs::instance().SkillData().Get(hero.skill());
+        ASSERT_NE(skill, nullptr);
+        controller->SetGate(1);
+        game.Frames(1);
+        EXPECT_EQ(access().role()->gameObject()->name(), *hero.model());
+        EXPECT_EQ(access().roleScale().value(), skill->role_scale());
+        EXPECT_EQ(access().magnetic().value(), skill->magnetic());
+        volleys = 0;
+        game.Tap(Center());
+        ASSERT_EQ(controller->GameState(), eGameState::Playing);
+        game.Frames(150, 0.02);  // 3 s
+        EXPECT_EQ(controller->GameState(), eGameState::Playing);
+        EXPECT_GT(controller->RunDistance(), hero.speed() * skill->speed_factor() * 2.f);
+        EXPECT_GE(volleys, int(2.5f / skill->bullet_interval()));
+        controller->StopAndClear();
+        game.Frames(1);
+    }
+}
+
 TEST_F(RunScenarioTest, ChoosingAHeroOrAnActionInThePlayersDataReachesTheTrack) {
     ASSERT_NE(controller->CurrentRole(), nullptr);
     UserDataManager& data = UserDataManager::instance();
@@ -303,6 +334,8 @@ TEST(HeroContentTest, EveryHeroHasWhatTheRunPlays) {
                   nullptr);
         // About 1.6-1.8 tall (with what sticks out of the head), standing on its origin.
         Engine::GameObject* shown = Engine::Instantiate(*model);
+        // The boot goes on meanwhile and may change scenes: the model must outlive that.
+        Engine::DontDestroyOnLoad(shown);
         game.Frames(1);
         const Engine::Bounds b = BoundsUtil::GetBounds(shown);
         EXPECT_NEAR(b.min().y, 0.f, 0.05f);

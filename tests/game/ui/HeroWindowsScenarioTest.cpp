@@ -1,6 +1,7 @@
 // The hero and action windows in the real game booted headless, driven by taps and swipes on
 // the virtual clock: buying by random unlock, choosing, adverts towards a hero, free gold,
 // the pages and tabs, and pictures of both windows drawn by llvmpipe.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,8 +86,9 @@ bool Shown(const Engine::GameObject* go) {
 
 constexpr int32_t kGold = GameConsts::CASH_GOLD_ID;
 // The shipped tables: heroes Dash (1, owned from the start), Bolt (2, three adverts), Nova
-// (3, 2000 gold) and Aster (4, sign-in); actions Shuffle (1, owned), Spin (2, two adverts),
-// Wave (3, 1500 gold), five more gold dances, two more advert ones and March (9, sign-in).
+// (3, 2000 gold) and Aster (4, sign-in) among twelve; actions Shuffle (1, owned), Spin (2, two
+// adverts), Wave (3, 1500 gold), five more gold dances, two more advert ones and March (9,
+// sign-in).
 constexpr int32_t kDash = 1, kBolt = 2, kNova = 3;
 constexpr int32_t kShuffle = 1, kSpin = 2, kWave = 3, kMarch = 9;
 
@@ -121,6 +123,16 @@ protected:
             Items().UseItem(kGold, held - amount);
         } else if (held < amount) {
             Items().AddItem(kGold, amount - held);
+        }
+    }
+
+    /// Owns every gold hero but `id`, so a random unlock can only draw that one.
+    void OwnGoldHeroesBut(int32_t id) {
+        for (const Configs::RoleDataItem& role : GameConfigs::instance().RoleData().items()) {
+            if (role.category() == Configs::RoleDataItem::CategoryType::RandomUnlock &&
+                role.id() != id) {
+                User().AddNewHero(role.id());
+            }
         }
     }
 
@@ -198,6 +210,7 @@ protected:
 // unlock takes its price once, flashes it five times, grants and chooses it, and the next
 // run's hero is Nova.
 TEST_F(HeroWindowsTest, ARandomUnlockBuysTheLockedHeroAndTheRunGetsIt) {
+    OwnGoldHeroesBut(kNova);
     SetGold(2500);
     HeroUIWindow* window = Open<HeroUIWindow>("HeroUIWindow");
     ASSERT_NE(window, nullptr);
@@ -275,6 +288,7 @@ TEST_F(HeroWindowsTest, AHeroTooDearIsRefusedWithNothingSpent) {
 
 // The window torn down while the flashes play (the game quitting): the paid draw is granted.
 TEST_F(HeroWindowsTest, GoldPaidForARandomUnlockIsNeverLost) {
+    OwnGoldHeroesBut(kNova);
     SetGold(2000);
     HeroUIWindow* window = Open<HeroUIWindow>("HeroUIWindow");
     ASSERT_NE(window, nullptr);
@@ -573,6 +587,30 @@ TEST_F(HeroWindowsPictureTest, BothWindowsAreDrawnWithTheirModelAndCards) {
     const auto yellow = [](Engine::Color32 c) { return c.r > 200 && c.g > 150 && c.b < 90; };
     EXPECT_GT(Count(heroShot, 40, 680, 380, 1180, blue), 800);
     EXPECT_GT(Count(heroShot, 220, 40, 500, 160, yellow), 4000);
+
+    // Every hero owned, page by page: each card shows its hero's picture in colour, never the
+    // black of a locked one, and the shown page's dot is lit.
+    for (const auto& role : GameConfigs::instance().RoleData().items()) {
+        User().AddNewHero(role.id());
+    }
+    heroes->RfreshAllPage();
+    const auto colour = [](Engine::Color32 c) {
+        return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) > 60;
+    };
+    for (int page = 1; page <= int(heroes->heroPageList().size()); ++page) {
+        SCOPED_TRACE(page);
+        heroes->scrollRectCenter->LockToIndex(page);
+        game.Seconds(0.6);
+        ASSERT_EQ(heroes->scrollRectCenter->curPage, page);
+        const Engine::Image shot = Shot("hero-window-page" + std::to_string(page) + ".png");
+        const size_t cards = heroes->heroPageList()[size_t(page - 1)]->heroList().size();
+        EXPECT_GT(cards, 0u);
+        for (size_t i = 0; i < cards; ++i) {
+            // Cards three by two, 188 × 176 reference pixels, from the top left.
+            const int x0 = 56 + 210 * int(i % 3), y1 = 637 - 196 * int(i / 3);
+            EXPECT_GT(Count(shot, x0 + 30, y1 - 150, x0 + 158, y1 - 10, colour), 600) << i;
+        }
+    }
 
     ActionUIWindow* actions = Open<ActionUIWindow>("ActionUIWindow");
     ASSERT_NE(actions, nullptr);
