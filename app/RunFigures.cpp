@@ -36,6 +36,7 @@ RunFigures::RunFigures() {
                 r["gate"] = run.gate;
             } else {
                 r["endless"] = true;
+                r["level"] = run.endlessLevel;
             }
             r["result"] = !run.ended ? "unfinished"
                           : endless  ? "ended"
@@ -99,6 +100,7 @@ void RunFigures::Poll() {
         Run& run = m_runs.back();
         const eGameState state = c->GameState();
         run.distance = c->RunDistance();
+        run.endlessLevel = c->EndlessLevel();
         // Game time stands still while the revive is offered, so this is time in play.
         if (state == eGameState::Playing) {
             run.seconds = Engine::Time::time() - m_startTime;

@@ -33,6 +33,7 @@ public:
         bool ended = false;
         bool won = false;
         float distance = 0.f;
+        int32_t endlessLevel = 0;  // the endless level reached; 0 for a gate
         int64_t gold = 0;
         double seconds = 0.0;   // game time in play, from the start to the goal or the death
         int32_t followers = 0;  // followers freed

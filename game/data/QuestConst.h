@@ -33,6 +33,12 @@ struct QuestConst {
     static constexpr int32_t FUC_TYPE_CONSUME_ITEM = 20;
     /// The lottery wheel was spun (value 1).
     static constexpr int32_t FUC_TYPE_TURN_TABALE = 21;
+    /// Heroes owned, reported at start-up and whenever one is granted (value: how many).
+    static constexpr int32_t FUC_TYPE_OWN_HEROES = 22;
+    /// Dances (hero actions) owned, as the heroes (value: how many).
+    static constexpr int32_t FUC_TYPE_OWN_ACTIONS = 23;
+    /// An endless run ended (value: the endless level the hero had reached).
+    static constexpr int32_t FUC_TYPE_ENDLESS_LEVEL = 24;
 };
 
 }  // namespace Quorvel::Tobrivanto

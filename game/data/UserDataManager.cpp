@@ -62,6 +62,10 @@ void UserDataManager::Init(IPlayerPreferences* pref) {
     InitMiscData();
     mName = mPref->GetString(NameKey, std::string(DefaultName)).value_or(DefaultName);
     mDefineName = mPref->GetInt(DefineNameKey, 0);
+    // Collections owned before their quests existed count from the next start.
+    QuestActions::QuestChange(QuestConst::FUC_TYPE_OWN_HEROES, OwnedCount(eHeroRecordKind::Hero));
+    QuestActions::QuestChange(QuestConst::FUC_TYPE_OWN_ACTIONS,
+                              OwnedCount(eHeroRecordKind::Action));
 }
 
 // A saved gate the table lacks (an edited save, or a table that lost gates) would start
@@ -188,6 +192,7 @@ int32_t UserDataManager::GetCurrentGateId() {
 }
 
 bool UserDataManager::GatePassed() {
+    const int32_t won = mCurrentGateId;
     bool found = false;
     for (const auto& gate : GameConfigs::instance().GateData().items()) {
         if (gate.id() <= 0) {
@@ -207,7 +212,10 @@ bool UserDataManager::GatePassed() {
     }
     mPref->SetInt(CurrentGateKey, mCurrentGateId);
     mPref->Save();
-    QuestActions::QuestChange(QuestConst::FUC_TYPE_FINISH_STAGE, mCurrentGateId - 1);
+    // The gates cleared: one less than the gate now reached, except after the last gate,
+    // which stays current while every gate up to it is cleared.
+    QuestActions::QuestChange(QuestConst::FUC_TYPE_FINISH_STAGE,
+                              mCurrentGateId == won ? won : mCurrentGateId - 1);
     QuestActions::QuestChange(QuestConst::FUC_TYPE_SUM_STAGE, 1);
     return true;
 }
@@ -280,20 +288,52 @@ bool UserDataManager::AddHeroActionWatchAdsNum(int32_t actionId) {
 
 void UserDataManager::AddNewHero(int32_t heroId) {
     SaveHeroData& record = GetLocalHeroData(heroId);
-    if (!record.IsUnlock(eHeroRecordKind::Hero)) {
+    const bool granted = !record.IsUnlock(eHeroRecordKind::Hero);
+    if (granted) {
         record.isUnlock = true;
         record.isNew = true;
     }
     SaveLocalHeroData();
+    if (granted) {
+        QuestActions::QuestChange(QuestConst::FUC_TYPE_OWN_HEROES,
+                                  OwnedCount(eHeroRecordKind::Hero));
+    }
 }
 
 void UserDataManager::AddNewHeroAction(int32_t actionId) {
     SaveHeroData& record = GetLocalHeroActionData(actionId);
-    if (!record.IsUnlock(eHeroRecordKind::Action)) {
+    const bool granted = !record.IsUnlock(eHeroRecordKind::Action);
+    if (granted) {
         record.isUnlock = true;
         record.isNew = true;
     }
     SaveLocalHeroData();
+    if (granted) {
+        QuestActions::QuestChange(QuestConst::FUC_TYPE_OWN_ACTIONS,
+                                  OwnedCount(eHeroRecordKind::Action));
+    }
+}
+
+int32_t UserDataManager::OwnedCount(eHeroRecordKind kind) const {
+    // Rows without a record are read as a fresh one (owned when free) without adding it.
+    const auto owned = [&](int32_t id, const std::deque<SaveHeroData>& list) {
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [id](const SaveHeroData& r) { return r.id == id; });
+        return it != list.end() ? it->IsUnlock(kind)
+                                : SaveHeroData(id, false, false, 0).IsUnlock(kind);
+    };
+    const GameConfigs& configs = GameConfigs::instance();
+    int32_t count = 0;
+    if (kind == eHeroRecordKind::Hero) {
+        for (const auto& row : configs.RoleData().items()) {
+            count += row.id() > 0 && owned(row.id(), mLocalHeroData.heroList);
+        }
+    } else {
+        for (const auto& row : configs.RoleActionData().items()) {
+            count += row.id() > 0 && owned(row.id(), mLocalHeroData.heroActionList);
+        }
+    }
+    return count;
 }
 
 void UserDataManager::SetUsedHero(int32_t heroId) {

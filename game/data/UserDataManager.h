@@ -67,9 +67,12 @@ public:
     /// Counts one advert towards the hero (or action); true when that unlocked it.
     bool AddHeroWatchAdsNum(int32_t heroId);
     bool AddHeroActionWatchAdsNum(int32_t actionId);
-    /// Grants ownership (new, until chosen).
+    /// Grants ownership (new, until chosen); a grant reports the new count of owned heroes
+    /// (or actions) to the quests.
     void AddNewHero(int32_t heroId);
     void AddNewHeroAction(int32_t actionId);
+    /// How many heroes (or actions) of the table the player owns, free ones included.
+    int32_t OwnedCount(eHeroRecordKind kind) const;
     /// Chooses the hero (or action) in use when it is owned or free; otherwise nothing.
     void SetUsedHero(int32_t heroId);
     void SetUsedHeroAction(int32_t actionId);

@@ -215,6 +215,9 @@ public:
     const Configs::GateDataItem* CurrentGate() const { return mCurrentGate; }
     /// Distance run since the start of the gate.
     float RunDistance() const { return m_runDistance; }
+    /// In the endless mode, the level of the course the hero has reached (from 1); 0 for a
+    /// normal gate or before an endless course is set.
+    int32_t EndlessLevel() const;
     float CurrentEnergy() const { return m_currentEnergy; }
     float MaxEnergy() const { return m_maxEnergy; }
 

@@ -10,6 +10,7 @@
 #include "game/data/UserDataManager.h"
 #include "game/gaming/EndlessScene.h"
 #include "game/gaming/GameController.h"
+#include "game/gaming/GameEndlessGate.h"
 #include "game/gaming/GameStage.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -66,9 +67,20 @@ void GameController::ReleasePassedStages() {
     });
 }
 
+int32_t GameController::EndlessLevel() const {
+    if (mCurrentGate != nullptr) {
+        return 0;
+    }
+    const auto* course = dynamic_cast<const GameEndlessGate*>(mGateData.get());
+    return course != nullptr ? course->LevelAt(m_runDistance) : 0;
+}
+
 void GameController::EndlessFinish() {
     Probe("EndlessFinish");
     QuestActions::QuestChange(QuestConst::FUC_TYPE_SPECIAL_MODE, 1);
+    if (const int32_t level = EndlessLevel(); level > 0) {
+        QuestActions::QuestChange(QuestConst::FUC_TYPE_ENDLESS_LEVEL, level);
+    }
     UserDataManager& user = UserDataManager::instance();
     if (user.GetDefineName() == 1) {
         LeaderboardUpload();

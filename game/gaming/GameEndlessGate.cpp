@@ -138,6 +138,7 @@ void GameEndlessGate::CheckStageInfo() {
         return;
     }
     const EndlessRuleData& rule = mRuleDatas[size_t(mCurrentLevel - 1)];
+    const int32_t level = mCurrentLevel;
     for (const EndlessRuleBlock& block : rule.blocks) {
         if (block.blockCount <= 0 || block.connectCount <= 0) {
             continue;
@@ -162,9 +163,24 @@ void GameEndlessGate::CheckStageInfo() {
         ignores = 2;
     }
     InsertItem(rule.itemCount, ignores);
+    if (!mListStages.empty()) {
+        // The queue was empty: its first piece goes where the course stands now.
+        mLevelStarts.emplace_back(level, mCurrentPosition);
+    }
     if (mCurrentLevel < int32_t(mRuleDatas.size())) {
         ++mCurrentLevel;
     }
+}
+
+int32_t GameEndlessGate::LevelAt(float position) const {
+    int32_t level = 0;
+    for (const auto& [l, start] : mLevelStarts) {
+        if (start > position) {
+            break;
+        }
+        level = l;
+    }
+    return level;
 }
 
 void GameEndlessGate::InsertItem(int32_t count, int32_t ignores) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/gaming/IEndlessGate.h"
@@ -83,6 +84,9 @@ public:
     const std::vector<EndlessRuleData>& RuleDatas() const { return mRuleDatas; }
     /// The pieces generated and not yet handed out, in course order.
     const std::vector<StageData>& PendingStages() const { return mListStages; }
+    /// The level of the course at `position` (the hero's distance): the last level generated
+    /// whose first piece starts at or before it; 0 before the course.
+    int32_t LevelAt(float position) const;
 
 private:
     void InitEndlessLevelData();
@@ -105,6 +109,8 @@ private:
     bool mWaiting = false;
     bool mExhausted = false;
     float mCurrentPosition = 0.f;
+    /// Each level generated and where its first piece starts, in course order.
+    std::vector<std::pair<int32_t, float>> mLevelStarts;
 };
 
 }  // namespace Quorvel::Tobrivanto::Gaming

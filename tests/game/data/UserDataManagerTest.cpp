@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -55,7 +56,9 @@ TEST_F(UserDataManagerTest, AFirstStartPicksTheFirstGateAndTheFirstFreeHeroAndAc
     UserDataManager& m = Start();
     EXPECT_EQ(quests.reports,
               (std::vector<QuestReport>{{QuestConst::FUC_TYPE_FINISH_STAGE, -2, std::nullopt},
-                                        {QuestConst::FUC_TYPE_CONTINUOUS_LOGIN, 1, std::nullopt}}));
+                                        {QuestConst::FUC_TYPE_CONTINUOUS_LOGIN, 1, std::nullopt},
+                                        {QuestConst::FUC_TYPE_OWN_HEROES, 1, std::nullopt},
+                                        {QuestConst::FUC_TYPE_OWN_ACTIONS, 1, std::nullopt}}));
     EXPECT_EQ(m.GetCurrentGateId(), 1);  // the placeholder gate -1 is skipped
     EXPECT_FALSE(Engine::PlayerPrefs::HasKey("current_gate"));
     EXPECT_EQ(m.mLocalHeroData.mUsedHeroId, 1);
@@ -98,16 +101,19 @@ TEST_F(UserDataManagerTest, ANewCalendarDayIsReportedOnceAtStartUp) {
 TEST_F(UserDataManagerTest, WinningMovesThroughTheGatesAndReplaysTheLast) {
     UserDataManager& m = Start();
     ASSERT_EQ(m.GetCurrentGateId(), 1);
-    for (int32_t expected : {2, 3, 3}) {
+    // Winning the last gate (3) keeps it current and counts all three gates cleared.
+    struct Win {
+        int32_t current, cleared;
+    };
+    for (const Win w : {Win{2, 1}, Win{3, 2}, Win{3, 3}}) {
         quests.reports.clear();
         EXPECT_TRUE(m.GatePassed());
-        EXPECT_EQ(m.GetCurrentGateId(), expected);
-        EXPECT_EQ(Engine::PlayerPrefs::GetInt("current_gate"), expected);
+        EXPECT_EQ(m.GetCurrentGateId(), w.current);
+        EXPECT_EQ(Engine::PlayerPrefs::GetInt("current_gate"), w.current);
         EXPECT_EQ(Engine::PlayerPrefs::Store().pendingCount(), 0u);
-        EXPECT_EQ(quests.reports,
-                  (std::vector<QuestReport>{
-                      {QuestConst::FUC_TYPE_FINISH_STAGE, expected - 1, std::nullopt},
-                      {QuestConst::FUC_TYPE_SUM_STAGE, 1, std::nullopt}}));
+        EXPECT_EQ(quests.reports, (std::vector<QuestReport>{
+                                      {QuestConst::FUC_TYPE_FINISH_STAGE, w.cleared, std::nullopt},
+                                      {QuestConst::FUC_TYPE_SUM_STAGE, 1, std::nullopt}}));
     }
     Restart();
     EXPECT_EQ(Start().GetCurrentGateId(), 3);
@@ -123,6 +129,33 @@ TEST_F(UserDataManagerTest, WinningMovesThroughTheGatesAndReplaysTheLast) {
     EXPECT_EQ(again.GetCurrentGateId(), 3);
     EXPECT_TRUE(again.GatePassed());
     EXPECT_EQ(again.GetCurrentGateId(), 3);
+}
+
+// The collection quests hear the number owned at every grant (not at a repeated one) and
+// again at start-up, free rows included, without records being made for rows never seen.
+TEST_F(UserDataManagerTest, OwnedHeroesAndDancesAreCountedAtEveryGrantAndAtStartUp) {
+    UserDataManager& m = Start();
+    const auto report = [](int32_t type, int64_t n) { return QuestReport{type, n, std::nullopt}; };
+    const int32_t heroes = QuestConst::FUC_TYPE_OWN_HEROES;
+    const int32_t actions = QuestConst::FUC_TYPE_OWN_ACTIONS;
+    quests.reports.clear();
+    m.AddNewHero(3);
+    m.AddNewHero(3);
+    m.AddNewHero(1);  // free: owned from the start
+    EXPECT_FALSE(m.AddHeroActionWatchAdsNum(2));
+    EXPECT_TRUE(m.AddHeroActionWatchAdsNum(2));
+    m.AddNewHeroAction(3);
+    EXPECT_EQ(quests.reports, (std::vector<QuestReport>{report(heroes, 2), report(actions, 2),
+                                                        report(actions, 3)}));
+
+    Restart();
+    Start();
+    EXPECT_EQ(quests.Count(heroes), 1u);
+    EXPECT_NE(std::find(quests.reports.begin(), quests.reports.end(), report(heroes, 2)),
+              quests.reports.end());
+    EXPECT_NE(std::find(quests.reports.begin(), quests.reports.end(), report(actions, 3)),
+              quests.reports.end());
+    EXPECT_EQ(UserDataManager::instance().mLocalHeroData.heroList.size(), 2u);
 }
 
 TEST_F(UserDataManagerTest, WithoutAStoreTheManagerWorksInMemory) {

@@ -171,6 +171,31 @@ TEST_F(EndlessGateTest, TablesThatYieldNoPieceEndTheCourseInsteadOfStallingIt) {
     }
 }
 
+// Where the hero stands says which level it has reached: each level starts where its first
+// piece does, the repeated last level keeps its number.
+TEST_F(EndlessGateTest, TheLevelAtAPositionIsTheLastOneStartedBeforeIt) {
+    Levels(R"([{"id": 1, "blocks": ["1#1#1"], "connectdis": 1.0, "mindis": 2.0, "maxdis": 2.0,
+                "itemcount": 0, "startdis": 5.0},
+               {"id": 2, "blocks": ["1#1#2"], "connectdis": 1.0, "mindis": 2.0, "maxdis": 2.0,
+                "itemcount": 0, "startdis": 0.0}])");
+    GameEndlessGate gate;
+    EXPECT_EQ(gate.LevelAt(-1.f), 0);
+    EXPECT_EQ(gate.LevelAt(0.f), 1);
+    // Level 1: start (0-30), logo (30-70, then 5), one piece (75-115, then 2); level 2 from
+    // 117: two pieces (117-157, 158-198, then 2); level 2 again from 200.
+    const std::vector<Handed> course = Walk(gate, 7);
+    ASSERT_EQ(course.size(), 7u);
+    EXPECT_EQ(course[3].start, 117.f);
+    EXPECT_EQ(course[5].start, 200.f);
+    struct Case {
+        float at;
+        int32_t level;
+    } cases[] = {{29.f, 1}, {116.9f, 1}, {117.f, 2}, {199.f, 2}, {250.f, 2}, {1e6f, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(gate.LevelAt(c.at), c.level) << c.at;
+    }
+}
+
 TEST_F(EndlessGateTest, PiecesOfAGroupWithoutRecordsAreLeftOut) {
     Levels(R"([{"id": 1, "blocks": ["9#3#1", "1#1#2"], "connectdis": 1.0, "mindis": 2.0,
                 "maxdis": 2.0, "itemcount": 0, "startdis": 0.0}])");

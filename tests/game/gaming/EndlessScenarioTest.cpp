@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -33,6 +34,7 @@
 #include "game/configs/GameMode.h"
 #include "game/data/ItemManager.h"
 #include "game/data/LeaderboardMgr.h"
+#include "game/data/QuestManager.h"
 #include "game/data/UserDataManager.h"
 #include "game/gaming/EndlessScene.h"
 #include "game/gaming/GameController.h"
@@ -302,6 +304,77 @@ TEST_F(EndlessScenarioTest, EveryGroupTheLevelsDrawFromNamesStagePieces) {
     }
 }
 
+// The shipped course steps through every level in order and then repeats the last; the late
+// levels pack more hazards into each hundred metres, and the tight passages (group 7) come
+// only once the course is past level 5.
+TEST_F(EndlessScenarioTest, TheShippedLevelsStepThroughAllEightAndGrowDenser) {
+    const GameConfigs& configs = GameConfigs::instance();
+    const int32_t levels = int32_t(configs.EndlessLevelData().items().size());
+    ASSERT_EQ(levels, 8);
+    std::set<std::string> tight;
+    for (const auto* record : configs.BlockData().Get(7)) {
+        tight.insert(record->block_name().value_or(""));
+    }
+    ASSERT_FALSE(tight.empty());
+    std::map<std::string, float> lengths;
+    const auto lengthOf = [&](const std::string& name) {
+        auto [it, added] = lengths.emplace(name, 0.f);
+        if (added) {
+            auto prefab = Engine::Resources::Load<Engine::Prefab>("Piles/" + name);
+            const GameStage* stage = prefab ? prefab->root()->GetComponent<GameStage>() : nullptr;
+            it->second = stage != nullptr ? stage->m_Length : 0.f;
+        }
+        return it->second;
+    };
+
+    struct Level {
+        float length = 0.f;
+        int hazards = 0, tight = 0;
+    };
+    std::vector<Level> seen(size_t(levels) + 1);
+    // The generator makes level 1 at once and each further level when the queue runs dry.
+    std::vector<int32_t> order{1};
+    GameEndlessGate gate;
+    int32_t level = 1;
+    for (int piece = 0; piece < 600 && order.size() < size_t(levels) + 2; ++piece) {
+        const float at = gate.HeadStagePosition();
+        const std::optional<std::string> name = gate.GetHeadStage();
+        ASSERT_TRUE(name.has_value());
+        const float length = lengthOf(*name);
+        ASSERT_GT(length, 0.f) << *name;
+        const bool last = gate.PendingStages().empty();
+        const int32_t next = gate.CurrentLevel();
+        gate.SetStageLength(length);
+        Level& l = seen[size_t(level)];
+        l.length += gate.HeadStagePosition() - at;  // the piece and the gap after it
+        const bool isTight = tight.count(*name) > 0;
+        l.tight += isTight;
+        for (const int32_t group : {1, 3}) {
+            for (const auto* record : configs.BlockData().Get(group)) {
+                l.hazards += record->block_name() == *name;
+            }
+        }
+        l.hazards += isTight;
+        if (last) {
+            level = next;
+            order.push_back(next);
+        }
+    }
+    ASSERT_GE(order.size(), size_t(levels) + 1);
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i], std::min(int32_t(i) + 1, levels)) << "refill " << i;
+    }
+    const auto density = [&](int32_t l) { return 100.f * seen[l].hazards / seen[l].length; };
+    for (int32_t l = 1; l <= 5; ++l) {
+        EXPECT_EQ(seen[size_t(l)].tight, 0) << "level " << l;
+    }
+    for (int32_t l = 6; l <= levels; ++l) {
+        EXPECT_GT(seen[size_t(l)].tight, 0) << "level " << l;
+        EXPECT_GE(density(l), density(l - 1)) << "level " << l;
+    }
+    EXPECT_GT(seen[size_t(levels)].hazards, seen[5].hazards);
+}
+
 TEST_F(EndlessScenarioTest, ALongRunStreamsTheCourseScoresItsDistanceAndPostsIt) {
     Arm();
     EXPECT_FALSE(access().normalGate());
@@ -381,10 +454,17 @@ TEST_F(EndlessScenarioTest, ALongRunStreamsTheCourseScoresItsDistanceAndPostsIt)
     EXPECT_EQ(controller->GameState(), eGameState::Failed);
     const float distance = controller->RunDistance();
     const int32_t picked = controller->GetPickedAmount(GameConsts::CASH_GOLD_ID);
+    // A thousand units in, the course is past its first two levels.
+    const int32_t level = controller->EndlessLevel();
+    EXPECT_GE(level, 3);
     std::set<std::string> shown;
     FinishRun(shown);
     EXPECT_EQ(ends.back(), false);
     EXPECT_EQ(finishes, 1);
+    // The end reports the level reached to its quests.
+    const QuestItemData* reach = QuestManager::instance().GetQuestItemData(3801);
+    ASSERT_NE(reach, nullptr);
+    EXPECT_EQ(reach->value, level);
     EXPECT_EQ(controller->GameState(), eGameState::None);
 
     // Gold for the distance on top of what was picked up; the best saved.

@@ -210,7 +210,7 @@ TEST(QuestPopupScenario, DailyRowsCollectAndMoveAlongTheirChain) {
     EXPECT_FALSE(Shown(popup->WeekSelectTitle.Get()));
     EXPECT_TRUE(Shown(popup->DaySelectTitle.Get()));
     // One row per chain of the daily quests, in table order.
-    ASSERT_EQ(popup->dayList().size(), 6u);
+    ASSERT_EQ(popup->dayList().size(), 7u);
     QuestPopup::TabItem* row = popup->dayList()[0].Get();
     EXPECT_EQ(row->id, 2001);
     EXPECT_EQ(TextOf(row->Desc), "Win 3 gates");
@@ -252,9 +252,9 @@ TEST(QuestPopupScenario, DailyRowsCollectAndMoveAlongTheirChain) {
     // Later visits keep the rows as they are.
     TapOn(game, popup->TabWeek.Get());
     TapOn(game, popup->TabDay.Get());
-    ASSERT_EQ(popup->dayList().size(), 6u);
+    ASSERT_EQ(popup->dayList().size(), 7u);
     EXPECT_EQ(popup->dayList()[0].Get(), row);
-    EXPECT_EQ(popup->ContentDay->childCount(), 6);
+    EXPECT_EQ(popup->ContentDay->childCount(), 7);
 }
 
 TEST(QuestPopupScenario, AChainShowsItsFirstQuestNotCollectedAndKeepsItsLastOne) {
@@ -283,13 +283,33 @@ TEST(QuestPopupScenario, AChainShowsItsFirstQuestNotCollectedAndKeepsItsLastOne)
     EXPECT_EQ(TextOf(row->ProgressText), "9/9");
     EXPECT_TRUE(Shown(popup->RedDotAchieve.Get()));
 
+    // Collected, the row moves on to the next quest of the chain, not yet reached.
     TapOn(game, row->ReceiveBtn.Get());
     EXPECT_EQ(items.GetItemAmount(kDiamond), diamonds + 20);
     TakeReward(game);
-    EXPECT_EQ(row->id, 3003);
+    EXPECT_EQ(row->id, 3004);
+    EXPECT_EQ(TextOf(row->ProgressText), "9/20");
+    EXPECT_FALSE(Shown(popup->RedDotAchieve.Get()));
+    TapOn(game, row->ReceiveBtn.Get());  // not reached: pays nothing
+    EXPECT_EQ(items.GetItemAmount(kDiamond), diamonds + 20);
+    EXPECT_EQ(row->id, 3004);
+
+    // With all sixty gates cleared and the chain collected to its end, its last quest stays.
+    UIManager::instance()->ClosePopup("QuestPopup");
+    QuestActions::QuestChange(QuestConst::FUC_TYPE_FINISH_STAGE, 60);
+    for (const int32_t id : {3004, 3005, 3006}) {
+        ASSERT_TRUE(quests.ReceiveQuest(id, 1)) << id;
+        UIManager::instance()->ClosePopup("RewardPopup");
+    }
+    popup = OpenPopup<QuestPopup>(game, "QuestPopup");
+    ASSERT_NE(popup, nullptr);
+    TapOn(game, popup->TabAchieve.Get());
+    game.Frames(2);
+    ASSERT_FALSE(popup->achieveList().empty());
+    row = popup->achieveList()[0].Get();
+    EXPECT_EQ(row->id, 3006);
     EXPECT_TRUE(Shown(row));
     EXPECT_FALSE(Shown(row->ReceiveBtn.Get()));
-    EXPECT_FALSE(Shown(popup->RedDotAchieve.Get()));
 }
 
 TEST(QuestPopup, TheSevenDayTabCentresOnTheDayBeforeTheFirstOneNotReached) {
