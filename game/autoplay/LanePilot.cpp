@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/InputEvents.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/configs/GameLayers.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/RoleRegion.h"
@@ -50,7 +53,13 @@ struct Column {
     float gold = kHorizon;
 };
 
-Column Look(float x, float z) {
+// A bar that moves by itself (a kinematic body on layer Obstacle) where a ray saw it.
+struct Moving {
+    const Engine::Collider* collider;
+    Engine::Bounds bounds;
+};
+
+Column Look(float x, float z, std::vector<Moving>* moving) {
     // The rays start behind the hero, since a ray that starts inside a wall does not see it.
     constexpr float kBack = 2.5f;
     constexpr uint32_t kMask =
@@ -68,6 +77,10 @@ Column Look(float x, float z) {
             switch (hit.collider->gameObject()->layer()) {
                 case GameLayers::Obstacle:
                     c.walls = std::min(c.walls, d);
+                    if (const Engine::Rigidbody* body = hit.collider->attachedRigidbody();
+                        body != nullptr && body->isKinematic() && moving != nullptr) {
+                        moving->push_back({hit.collider, b});
+                    }
                     break;
                 case GameLayers::Creature:
                     c.creatures = std::min(c.creatures, d);
@@ -163,13 +176,55 @@ void LanePilot::ChooseLane() {
     const float regionX = region != nullptr ? region->position().x : 0.f;
 
     std::array<float, kColumns> walls{}, creatures{}, gold{};
+    std::vector<Moving> moving;
     for (int i = 0; i < kColumns; ++i) {
         const float x = ColumnX(regionX, i);
-        const Column c = Look(x, hero.z);
+        const Column c = Look(x, hero.z, &moving);
         walls[i] = c.walls;
         creatures[i] = c.creatures;
         gold[i] = c.gold;
     }
+    const float speed =
+        std::max(1.f, controller->CurrentRole() ? controller->CurrentRole()->speed() : 10.f);
+    // A player sees a bar move: it blocks where it will be while the hero passes it, judged
+    // from how far it moved since the last look (at most a second ahead). The careful player
+    // is the reference the gates are proven winnable with, and keeps its plain reading of
+    // what is where now.
+    std::unordered_map<const Engine::Collider*, float> seen;
+    const double sinceLast = m_clock - m_movingAt;
+    for (const Moving& m : moving) {
+        if (m_skill.level >= 1.f) {
+            break;
+        }
+        const float centre = (m.bounds.min().x + m.bounds.max().x) / 2.f;
+        seen[m.collider] = centre;
+        const auto before = m_movingX.find(m.collider);
+        if (before == m_movingX.end() || sinceLast <= 1e-6 || sinceLast > 0.5) {
+            continue;
+        }
+        const float vx = float((centre - before->second) / sinceLast);
+        if (std::abs(vx) < 0.3f) {
+            continue;
+        }
+        const float ahead = std::max(0.f, m.bounds.min().z - hero.z);
+        const float t0 = std::min(1.f, ahead / speed);
+        const float t1 = std::min(1.f, (m.bounds.max().z - hero.z + 0.5f) / speed);
+        // Bars swing to and fro or stop, so the guess goes no further than half the bar's
+        // own width.
+        const float reach = (m.bounds.max().x - m.bounds.min().x) / 2.f;
+        const float d0 = std::clamp(vx * t0, -reach, reach);
+        const float d1 = std::clamp(vx * t1, -reach, reach);
+        const float lo = std::min(m.bounds.min().x + d0, m.bounds.min().x + d1);
+        const float hi = std::max(m.bounds.max().x + d0, m.bounds.max().x + d1);
+        for (int i = 0; i < kColumns; ++i) {
+            const float x = ColumnX(regionX, i);
+            if (x >= lo && x <= hi) {
+                walls[i] = std::min(walls[i], ahead);
+            }
+        }
+    }
+    m_movingX = std::move(seen);
+    m_movingAt = m_clock;
     const int span = int(std::ceil(kHalfWidth / kColumnStep));
     auto laneClear = [&](int c) {
         float clear = kHorizon;
@@ -181,8 +236,6 @@ void LanePilot::ChooseLane() {
         }
         return clear;
     };
-    const float speed =
-        std::max(1.f, controller->CurrentRole() ? controller->CurrentRole()->speed() : 10.f);
     // Columns swept on the way to `c` must stay clear while the hero crosses them.
     auto reachable = [&](int c) {
         const float dx = std::abs(ColumnX(regionX, c) - hero.x);
@@ -271,6 +324,7 @@ void LanePilot::Act(double delta) {
         // every frame; a less careful one's misjudgement drifts over half a second or so.
         m_sinceLook += delta;
         m_sinceAim += delta;
+        m_clock += delta;
         if (m_aimError > 0.f && m_sinceAim >= 0.5) {
             m_sinceAim = 0.0;
             m_aimOffset = float(Normal()) * m_aimError;

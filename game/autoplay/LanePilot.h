@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/Math.h"
 
 namespace Engine {
+class Collider;
 class InputQueue;
-}
+}  // namespace Engine
 
 namespace Quorvel::Tobrivanto::Autoplay {
 
@@ -73,6 +75,10 @@ private:
     float m_aimError = 0.f;  // how far off the player's judgement of the lane is, units
     float m_aimOffset = 0.f;
     double m_sinceAim = 0.0;
+    double m_clock = 0.0;  // seconds of play steered
+    // Moving bars at the last look: their centre across the track, and when that was.
+    std::unordered_map<const Engine::Collider*, float> m_movingX;
+    double m_movingAt = -1.0;
 };
 
 }  // namespace Quorvel::Tobrivanto::Autoplay
