@@ -70,10 +70,14 @@ void BM_EmptyGlLoop(benchmark::State& state) {
     }
     window.render()->RenderFrame();
     int64_t frames = 0;
+    const double cpu = ProcessCpuSeconds(), mainCpu = ThreadCpuSeconds();
     for (auto _ : state) {
         window.render()->RenderFrame();
         ++frames;
     }
+    const double perFrame = 1e3 / double(std::max<int64_t>(frames, 1));
+    state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu) * perFrame;
+    state.counters["main_cpu_ms_per_frame"] = (ThreadCpuSeconds() - mainCpu) * perFrame;
     state.counters["fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
     state.counters["load1"] = LoadAverage();
 }

@@ -28,6 +28,10 @@ enum class FogMode { Linear = 1, Exponential = 2, ExponentialSquared = 3 };
 struct DrawItem {
     const Mesh* mesh = nullptr;
     uint32_t subMesh = 0;
+    /// With a count, only these indices of the sub-mesh are drawn (the members of a static
+    /// batch that can be seen); 0 draws the whole sub-mesh.
+    uint32_t indexStart = 0;
+    uint32_t indexCount = 0;
     const Material* material = nullptr;
     Matrix4x4 model{1.f};
     /// Multiplies the vertex colours, and is added as light on lit shaders (so draws that
@@ -50,8 +54,8 @@ using DrawList = std::vector<DrawItem>;
 /// winding. Back ends draw each run of such neighbours as one instanced call, and the
 /// renderer subsystem counts draw calls the same way.
 inline bool SameCall(const DrawItem& a, const DrawItem& b) {
-    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
-           a.mirrored == b.mirrored;
+    return a.mesh == b.mesh && a.subMesh == b.subMesh && a.indexStart == b.indexStart &&
+           a.indexCount == b.indexCount && a.material == b.material && a.mirrored == b.mirrored;
 }
 
 /// What a renderer is told about the camera it draws for.

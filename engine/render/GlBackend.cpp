@@ -615,10 +615,11 @@ void GlBackend::DrawCamera(const CameraPass& pass, std::span<const DrawItem> ite
         Upload(*item.mesh);
         PointInstances(first);
         const SubMesh& sub = item.mesh->subMeshes()[item.subMesh];
-        gl.DrawElementsInstanced(
-            GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
-            reinterpret_cast<void*>(uintptr_t(sub.indexStart) * sizeof(uint32_t)),
-            GLsizei(end - first));
+        const uint32_t indexStart = item.indexCount > 0 ? item.indexStart : sub.indexStart;
+        const uint32_t indexCount = item.indexCount > 0 ? item.indexCount : sub.indexCount;
+        gl.DrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_INT,
+                                 reinterpret_cast<void*>(uintptr_t(indexStart) * sizeof(uint32_t)),
+                                 GLsizei(end - first));
     }
     if (skyPending) {
         DrawSky(pass);

@@ -175,9 +175,28 @@ void RenderSubsystem::DrawCamera(const Camera& camera, const Environment& env, u
                 m_last.renderersCulled += int64_t(b->members.size());
                 continue;
             }
+            // Members beyond either end of the batch's order that the camera cannot see draw
+            // nothing, so the call leaves their triangles out (the software rasteriser shades
+            // every vertex it is given); the order of what stays, and so the picture, holds.
+            size_t first = 0, last = b->spans.size();
+            while (first < b->spans.size() && !frustum.Intersects(b->spans[first].bounds)) {
+                ++first;
+            }
+            while (last > first && !frustum.Intersects(b->spans[last - 1].bounds)) {
+                --last;
+            }
+            if (first == last && !b->spans.empty()) {
+                m_last.renderersCulled += int64_t(b->members.size());
+                continue;
+            }
             DrawItem item;
             item.mesh = b->mesh.get();
             item.material = b->material.get();
+            if (first > 0 || last < b->spans.size()) {
+                item.indexStart = b->spans[first].indexStart;
+                item.indexCount =
+                    b->spans[last - 1].indexStart + b->spans[last - 1].indexCount - item.indexStart;
+            }
             m_items.push_back(item);
             placeNew(m_items.size() - 1, b->bounds.center);
             ++m_last.batches;
@@ -311,7 +330,8 @@ void RenderSubsystem::Count(std::span<const DrawItem> items) {
     const Mesh* mesh = nullptr;
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
-        m_last.triangles += int64_t(item.mesh->triangleCount(item.subMesh));
+        m_last.triangles += item.indexCount > 0 ? int64_t(item.indexCount / 3)
+                                                : int64_t(item.mesh->triangleCount(item.subMesh));
         if (i > 0 && SameCall(items[i - 1], item)) {
             continue;
         }

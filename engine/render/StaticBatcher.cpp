@@ -136,7 +136,9 @@ void StaticBatcher::Rebuild(Entry& e) {
     std::vector<uint32_t> indices;
     vertices.reserve(vertexCount);
     indices.reserve(indexCount);
+    e.batch.spans.clear();
     for (const Renderer* r : e.batch.members) {
+        const auto spanStart = uint32_t(indices.size());
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
         r->BatchableMesh(mesh, material);
@@ -165,6 +167,7 @@ void StaticBatcher::Rebuild(Entry& e) {
             indices.push_back(base + (flips ? src[i + 2] : src[i + 1]));
             indices.push_back(base + (flips ? src[i + 1] : src[i + 2]));
         }
+        e.batch.spans.push_back({r->bounds(), spanStart, uint32_t(indices.size()) - spanStart});
     }
     if (!e.batch.mesh) {
         e.batch.mesh = std::make_shared<Mesh>("Static batch");

@@ -29,6 +29,12 @@ public:
         std::shared_ptr<Mesh> mesh;
         Bounds bounds;
         std::vector<Renderer*> members;  // valid during the frame of the last `Update`
+        /// Each member's world box and indices in the merged mesh, in the mesh's order.
+        struct Span {
+            Bounds bounds;
+            uint32_t indexStart = 0, indexCount = 0;
+        };
+        std::vector<Span> spans;
     };
 
     /// Sorts this frame's static renderers into batches; afterwards `IsBatched` tells which

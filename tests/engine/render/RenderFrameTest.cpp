@@ -225,6 +225,54 @@ TEST_F(RenderFrameTest, StaticBoxesShareDrawsPerColourClassAndFollowChanges) {
     EXPECT_EQ(render->lastFrame().triangles, 39 * 12);
 }
 
+TEST_F(RenderFrameTest, AStaticBatchDrawsOnlyTheRunOfMembersACameraCanSee) {
+    // One batch: a row of boxes across the view, with a gap in the middle.
+    Camera* camera = RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
+    for (int x = -20; x <= 20; x += 2) {
+        if (x != -8 && x != 8 && (x < -6 || x > 6 || x % 4 == 0)) {
+            Box("Box", {float(x), 0.f, 0.f}, red)->GetComponent<Renderer>()->SetStatic(true);
+        }
+    }
+    const int64_t members = 15;  // -20 to -10, -4, 0, 4, 10 to 20
+    host.Frames(1);
+    ASSERT_EQ(render->lastFrame().drawCalls, 1);
+    const DrawItem& item = passes[0].items.at(0);
+    ASSERT_GT(item.indexCount, 0u);
+    EXPECT_LT(item.indexCount, uint32_t(members * 36));
+    // Whatever the call leaves out lies outside the view; the boxes in view are all in it.
+    const auto& vertices = item.mesh->vertices();
+    const auto& indices = item.mesh->indices();
+    int inView = 0;
+    for (size_t i = 0; i < indices.size(); i += 3) {
+        const float x = vertices[indices[i]].position.x;
+        const bool drawn = i >= item.indexStart && i < item.indexStart + item.indexCount;
+        if (std::abs(x) < 3.f) {
+            EXPECT_TRUE(drawn) << "a triangle at x = " << x;
+            ++inView;
+        } else if (!drawn) {
+            EXPECT_GT(std::abs(x), 3.f);
+        }
+    }
+    EXPECT_EQ(inView, 12);  // the box at x = 0
+    EXPECT_EQ(render->lastFrame().triangles, int64_t(item.indexCount / 3));
+
+    // From far back all of it shows: the whole mesh.
+    camera->transform()->SetPosition({0, 0, -200});
+    host.Frames(1);
+    EXPECT_EQ(passes[0].items.at(0).indexCount, 0u);
+    EXPECT_EQ(render->lastFrame().triangles, members * 12);
+
+    // Looking into the gap between the ends of a batch whose box holds the view: no call.
+    for (Renderer* r : Renderer::All()) {
+        if (std::abs(r->bounds().center.x) < 5.f) {
+            r->SetEnabled(false);
+        }
+    }
+    camera->transform()->SetPosition({0, 0, -2});
+    host.Frames(1);
+    EXPECT_EQ(render->lastFrame().drawCalls, 0);
+}
+
 TEST_F(RenderFrameTest, OpaqueDrawsGroupByStateAndTransparentOnesGoBackToFront) {
     RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
     auto glassNear = std::make_shared<Material>(Shader::Unlit(), "glass near");
