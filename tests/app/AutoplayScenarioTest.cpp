@@ -146,6 +146,13 @@ TEST(AutoplayScenarioTest, BadGateAndBotChoicesStopBeforeTheGameStarts) {
     }
 }
 
+// The id of the shipped gate table's last gate.
+int LastGateId() {
+    std::ifstream in(TOBRIVANTO_SOURCE_DIR "/assets/Configs/GateData.json");
+    const nlohmann::json table = nlohmann::json::parse(in, nullptr, false);
+    return table.is_array() && !table.empty() ? table.back().value("id", 0) : 0;
+}
+
 // A save naming what the tables lack (a gate past the last, a hero and an action no table
 // has, both in use) with a wallet at its largest: the game repairs it, plays a run on the last
 // gate that moves and ends, saves the repairs, and a pick-up neither wraps the wallet nor
@@ -178,13 +185,15 @@ TEST(AutoplayScenarioTest, ASaveTheTablesNoLongerMatchIsRepairedAndPlays) {
     const nlohmann::json runs = nlohmann::json::parse(in)["runs"];
     const nlohmann::json& list = runs["list"];
     ASSERT_GE(list.size(), 1u) << runs.dump(2);
-    EXPECT_EQ(list[0]["gate"], 20) << runs.dump(2);
+    const int last = LastGateId();
+    ASSERT_GT(last, 1);
+    EXPECT_EQ(list[0]["gate"], last) << runs.dump(2);
     EXPECT_NE(list[0]["result"], "unfinished") << runs.dump(2);
     EXPECT_GT(list[0]["distance"].get<double>(), 10.0) << runs.dump(2);
     EXPECT_GT(list[0]["gold"].get<int64_t>(), 0) << runs.dump(2);
 
     auto store = Engine::PrefsStore::Open(db);
-    EXPECT_EQ(store->GetInt("current_gate"), 20);
+    EXPECT_EQ(store->GetInt("current_gate"), last);
     const auto heroes = nlohmann::json::parse(store->GetString("local_hero_data"));
     EXPECT_EQ(heroes["mUsedHeroId"], 1);
     EXPECT_EQ(heroes["mUsedHeroActionId"], 1);
