@@ -349,6 +349,71 @@ std::vector<Icon> DrawIcons() {
         out.push_back(std::move(i));
     }
 
+    {  // The later heroes' sprint skills.
+        Icon i = Make("icon_seek");
+        Fill(i.picture, Circle(m, 28.f), c.green, 2.5f);
+        // A shot curving up onto a target.
+        Fill(i.picture, Ring({44.f, 22.f}, 7.f, 3.f), c.white);
+        Fill(
+            i.picture,
+            [](V p) {
+                return p.x > 32.f || p.y < 32.f ? 1e3f : Ring({32.f, 32.f}, 14.f, 3.f)(p);
+            },
+            c.white);
+        Fill(i.picture, Segment({32.f, 46.f}, {40.f, 30.f}, 1.5f), c.white);
+        Fill(i.picture, Circle({18.f, 32.f}, 4.f), c.white);
+        out.push_back(std::move(i));
+    }
+    {
+        Icon i = Make("icon_wave");
+        Fill(i.picture, Circle(m, 28.f), c.diamond, 2.5f);
+        // Two crests, one behind the other.
+        for (float y : {26.f, 40.f}) {
+            Fill(
+                i.picture,
+                [y](V p) {
+                    const float arcs = std::min(Ring({22.f, y + 4.f}, 7.f, 2.5f)(p),
+                                                Ring({42.f, y + 4.f}, 7.f, 2.5f)(p));
+                    return p.y > y + 4.f ? 1e3f : arcs;
+                },
+                c.white);
+        }
+        out.push_back(std::move(i));
+    }
+    {
+        Icon i = Make("icon_flame");
+        Fill(i.picture, Circle(m, 28.f), c.red, 2.5f);
+        Fill(i.picture,
+             Polygon({{32.f, 8.f},
+                      {46.f, 30.f},
+                      {46.f, 42.f},
+                      {38.f, 52.f},
+                      {26.f, 52.f},
+                      {18.f, 42.f},
+                      {18.f, 32.f},
+                      {24.f, 24.f},
+                      {27.f, 32.f}}),
+             c.orange);
+        Fill(i.picture,
+             Polygon({{32.f, 28.f}, {39.f, 40.f}, {36.f, 50.f}, {28.f, 50.f}, {25.f, 41.f}}),
+             c.gold);
+        out.push_back(std::move(i));
+    }
+    {
+        Icon i = Make("icon_leaf");
+        Fill(i.picture, Circle(m, 28.f), c.green, 2.5f);
+        Fill(
+            i.picture,
+            [](V p) {
+                // A leaf: where two discs overlap, tilted along the diagonal.
+                return std::max(Circle({24.f, 24.f}, 19.f)(p), Circle({40.f, 40.f}, 19.f)(p));
+            },
+            c.white);
+        Fill(i.picture, Segment({20.f, 44.f}, {42.f, 22.f}, 1.5f), c.green);
+        Fill(i.picture, Segment({14.f, 50.f}, {22.f, 42.f}, 2.f), c.white);
+        out.push_back(std::move(i));
+    }
+
     {  // Pieces of screens: plain and rounded panels for sliced images, and small marks.
         Icon white = Make("white", 8);
         Fill(white.picture, RoundBox({4.f, 4.f}, {5.f, 5.f}, 0.f), c.white);
