@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Modules.h"
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/ContentError.h"
@@ -20,6 +21,11 @@
 #include "game/configs/GameConfigs.h"
 #include "game/configs/GameLayers.h"
 #include "game/configs/GateData.h"
+#include "game/configs/ItemData.h"
+#include "game/configs/QuestData.h"
+#include "game/configs/RoleActionData.h"
+#include "game/configs/RoleData.h"
+#include "game/data/QuestConst.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/GameStage.h"
 
@@ -229,6 +235,100 @@ void CheckGateTable(const std::string& file) {
     }
 }
 
+std::string ReadOrRefuse(const std::string& file) {
+    auto text = Engine::FileSystem::ReadAsset(file);
+    if (!text) {
+        throw Engine::ContentError(file, "", "", "cannot be read");
+    }
+    return *text;
+}
+
+// The action table as a table, then every dance: its card picture exists, and every hero
+// model and the follower model know its animation state, so none stands still at the goal.
+void CheckActionTable(const std::string& file) {
+    CheckConfigTable(file);
+    using namespace Quorvel::Tobrivanto::Configs;
+    const auto actions = RoleActionData::Parse(ReadOrRefuse(file), WithoutExtension(file));
+    const auto heroes = RoleData::Parse(ReadOrRefuse("Configs/RoleData.json"), "Configs/RoleData");
+    std::vector<std::string> names{"retinue"};
+    for (const auto& hero : heroes.items()) {
+        if (hero.id() > 0 && hero.model()) {
+            names.push_back(*hero.model());
+        }
+    }
+    std::vector<std::pair<std::string, std::shared_ptr<Engine::Prefab>>> models;
+    for (const std::string& name : names) {
+        const std::string path = "character/" + name;
+        models.emplace_back(path, Engine::Prefab::Parse(ReadOrRefuse(path + ".json"), path));
+    }
+    const auto& items = actions.items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].id() <= 0) {
+            continue;
+        }
+        const std::string record =
+            "record " + std::to_string(i) + " (id " + std::to_string(items[i].id()) + ")";
+        const std::string picture = "Tex/RoleAction/" + items[i].role_tex().value_or("") + ".png";
+        if (!Engine::FileSystem::IsSafeRelativePath(picture) ||
+            !Engine::FileSystem::AssetExists(picture)) {
+            throw Engine::ContentError(file, record, "role_tex", "no card picture " + picture);
+        }
+        std::string state = items[i].ani_name().value_or("");
+        if (state.empty()) {
+            state = "dance";
+        }
+        for (const auto& [path, prefab] : models) {
+            const auto* animator = prefab->root()->GetComponentInChildren<Engine::Animator>(true);
+            if (animator == nullptr || !animator->HasState(0, state)) {
+                throw Engine::ContentError(
+                    file, record, "ani_name",
+                    "the model " + path + " has no animation state '" + state + "'");
+            }
+        }
+    }
+}
+
+// The quest table as a table, then every quest: it counts an action the game reports (a
+// quest on anything else could never move) and pays an item of the item table.
+void CheckQuestTable(const std::string& file) {
+    CheckConfigTable(file);
+    using Quorvel::Tobrivanto::QuestConst;
+    using namespace Quorvel::Tobrivanto::Configs;
+    const std::set<int32_t> reported = {QuestConst::FUC_TYPE_CONTINUOUS_LOGIN,
+                                        QuestConst::FUC_TYPE_FINISH_STAGE,
+                                        QuestConst::FUC_TYPE_SUM_STAGE,
+                                        QuestConst::FUC_TYPE_WATCH_ADS,
+                                        QuestConst::FUC_TYPE_REVIVE,
+                                        QuestConst::FUC_TYPE_SPECIAL_MODE,
+                                        QuestConst::FUC_TYPE_FAIL,
+                                        QuestConst::FUC_TYPE_BOOM,
+                                        QuestConst::FUC_TYPE_FLY_CREATRUE,
+                                        QuestConst::FUC_TYPE_CONSUME_ITEM,
+                                        QuestConst::FUC_TYPE_TURN_TABALE,
+                                        QuestConst::FUC_TYPE_OWN_HEROES,
+                                        QuestConst::FUC_TYPE_OWN_ACTIONS,
+                                        QuestConst::FUC_TYPE_ENDLESS_LEVEL};
+    const auto quests = QuestData::Parse(ReadOrRefuse(file), WithoutExtension(file));
+    const auto items = ItemData::Parse(ReadOrRefuse("Configs/ItemData.json"), "Configs/ItemData");
+    const auto& rows = quests.items();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string record =
+            "record " + std::to_string(i) + " (id " + std::to_string(rows[i].id()) + ")";
+        const int32_t action = rows[i].condition().empty() ? 0 : rows[i].condition()[0];
+        if (reported.count(action) == 0) {
+            throw Engine::ContentError(
+                file, record, "condition",
+                "counts action " + std::to_string(action) + ", which the game never reports");
+        }
+        const int32_t award = rows[i].award().empty() ? 0 : rows[i].award()[0];
+        if (items.Get(award) == nullptr) {
+            throw Engine::ContentError(
+                file, record, "award",
+                "pays item " + std::to_string(award) + ", which the item table lacks");
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ContentKind> AllContentKinds() {
@@ -240,6 +340,8 @@ std::vector<ContentKind> AllContentKinds() {
         {"audio clip", "Sound", ".wav", CheckAudioClip},
         {"audio clip", "Sound", ".ogg", CheckAudioClip},
         {"gate table", "Configs", "GateData.json", CheckGateTable},
+        {"action table", "Configs", "RoleActionData.json", CheckActionTable},
+        {"quest table", "Configs", "QuestData.json", CheckQuestTable},
         {"configuration table", "Configs", ".json", CheckConfigTable},
         {"material", "Materials", ".json", CheckMaterial},
         {"sprite atlas", "UI/Atlas", ".json", CheckSpriteAtlas},

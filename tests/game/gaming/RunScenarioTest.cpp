@@ -95,6 +95,11 @@ TEST_F(RunScenarioTest, Gate1RunsFromATouchToTheGoalStreamingPiecesAhead) {
     ASSERT_NE(gate, nullptr);
     const std::vector<Piece> course = CourseOf(*gate);
     ASSERT_FALSE(course.empty());
+    // The hero dances the last dance of the table at the goal.
+    const auto& actions = GameConfigs::instance().RoleActionData().items();
+    ASSERT_FALSE(actions.empty());
+    UserDataManager::instance().AddNewHeroAction(actions.back().id());
+    UserDataManager::instance().SetUsedHeroAction(actions.back().id());
     controller->SetGate(1);
     game.Frames(1);
     ASSERT_NE(controller->CurrentRole(), nullptr);
@@ -178,6 +183,8 @@ TEST_F(RunScenarioTest, Gate1RunsFromATouchToTheGoalStreamingPiecesAhead) {
     game.Seconds(1.0);
     EXPECT_EQ(controller->RolePosition(), stopped);
     EXPECT_EQ(wins, 1);
+    EXPECT_EQ(access().role()->m_Animator->GetCurrentAnimatorStateInfo(0).name,
+              actions.back().ani_name().value_or("dance"));
 }
 
 TEST_F(RunScenarioTest, DragsFollowTheFingerAndStopExactlyOnTheRegionsLines) {
