@@ -104,7 +104,8 @@ const std::vector<Design> kDesigns = {
 // clang-format on
 
 // Floor (theme 1) and accent (theme 2) colours per scene as 0xRRGGBB: light floors that the
-// red-orange walls and the gold stand out on, and deeper accents for curbs and scenery.
+// red-orange walls and the gold stand out on, and deeper accents for curbs and scenery (the
+// new scenes' accents keep clear of the walls' danger colour).
 struct Palette {
     std::vector<uint32_t> floors;
     std::vector<uint32_t> accents;
@@ -122,11 +123,11 @@ const std::map<std::string, Palette> kPalettes = {
       0.06}},
     {"Frost",
      {{0x9cc8e8, 0xb4b0e0, 0x9ed8cf, 0xa8bcd8, 0x7ec0d0, 0xc4d8f0, 0x8cb4e6},
-      {0x2c4c8c, 0xc83c50, 0x6a4cc0, 0x1e8c96, 0xe6783c, 0x3c64c8, 0x8c3ca0},
+      {0x2c4c8c, 0xc84c8c, 0x6a4cc0, 0x1e8c96, 0xe6b43c, 0x3c64c8, 0x8c3ca0},
       0.0}},
     {"Canyon",
      {{0x58b4b4, 0xe8d4b8, 0x9cc08c, 0x78aadc, 0xf0e0c0, 0x64c8a0, 0xb4c8dc},
-      {0x24a0a8, 0x8c3c28, 0x2850b4, 0xdca030, 0x823c78, 0x1e6e8c, 0xc8643c},
+      {0x24a0a8, 0x6e4a8c, 0x2850b4, 0xdca030, 0x823c78, 0x1e6e8c, 0x3c8c64},
       0.0}},
 };
 
