@@ -11,6 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/Window.h"
 #include "engine/input/WindowSubsystem.h"
+#include "engine/render/FrameSkipBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderSubsystem.h"
 #include "engine/render/Screen.h"
@@ -40,7 +41,12 @@ void AddPlatformAndRenderer(Engine::Runtime& runtime, const AppOptions& options)
     Engine::Window& surface = *window;
     runtime.AddSubsystem(
         std::make_unique<Engine::WindowSubsystem>(runtime, std::move(window), !options.headless));
-    runtime.AddSubsystem(std::make_unique<Engine::RenderSubsystem>(Engine::MakeGlBackend(surface)));
+    std::unique_ptr<Engine::RenderBackend> backend = Engine::MakeGlBackend(surface);
+    if (options.headless) {
+        // Offscreen only the frames read back are looked at, so the caller may skip the rest.
+        backend = std::make_unique<Engine::FrameSkipBackend>(std::move(backend));
+    }
+    runtime.AddSubsystem(std::make_unique<Engine::RenderSubsystem>(std::move(backend)));
 }
 
 bool WriteScreenshot(Engine::Runtime& runtime, const std::string& path, std::string& error) {

@@ -1,5 +1,7 @@
 #include "tests/support/GameHarness.h"
 
+#include <cmath>
+
 #include "Quorvel.Tween/Tweener.h"
 #include "Quorvel.Utils/GameUpdater.h"
 #include "app/AppOptions.h"
@@ -10,6 +12,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/FrameSkipBackend.h"
+#include "engine/render/RenderSubsystem.h"
 #include "game/ads/AdManager.h"
 #include "game/data/ItemManager.h"
 #include "game/data/LeaderboardMgr.h"
@@ -65,6 +69,9 @@ GameHarness::GameHarness(Options options)
     app.dataDir = m_dataDir;
     app.safeArea = options.safeArea;
     Tobrivanto::App::AddSubsystems(*m_runtime, app);
+    if (auto* render = m_runtime->GetSubsystem<Engine::RenderSubsystem>()) {
+        m_skipper = dynamic_cast<Engine::FrameSkipBackend*>(&render->backend());
+    }
     if (options.boot) {
         Boot(options.scene);
     }
@@ -105,20 +112,43 @@ void GameHarness::PointerUp(Engine::Vector2 pixel, int pointerId) {
     m_runtime->input().PointerUp(pointerId, pixel);
 }
 
+void GameHarness::Frames(int64_t n, double delta) {
+    if (n > 1) {
+        UndrawnFrames(n - 1, delta);
+        n = 1;
+    }
+    m_runtime->RunFrames(n, delta);
+}
+
+void GameHarness::Seconds(double s, double delta) {
+    // Counted as RunFor counts them, so the frames are the same with or without drawing.
+    Frames(std::llround(s / delta), delta);
+}
+
+void GameHarness::UndrawnFrames(int64_t n, double delta) {
+    if (m_skipper == nullptr) {
+        m_runtime->RunFrames(n, delta);
+        return;
+    }
+    m_skipper->SetSkipping(true);
+    m_runtime->RunFrames(n, delta);
+    m_skipper->SetSkipping(false);
+}
+
 void GameHarness::Tap(Engine::Vector2 pixel) {
     PointerDown(pixel);
-    Frames(1);
+    UndrawnFrames(1);
     PointerUp(pixel);
     Frames(1);
 }
 
 void GameHarness::Drag(Engine::Vector2 from, Engine::Vector2 to, int steps) {
     PointerDown(from);
-    Frames(1);
+    UndrawnFrames(1);
     for (int i = 1; i <= steps; ++i) {
         const float t = float(i) / float(steps);
         PointerMove(from + (to - from) * t);
-        Frames(1);
+        UndrawnFrames(1);
     }
     PointerUp(to);
     Frames(1);

@@ -9,12 +9,17 @@
 #include "engine/core/Runtime.h"
 #include "tests/support/TempAssets.h"
 
+namespace Engine {
+class FrameSkipBackend;
+}
+
 namespace TestSupport {
 
 /// Boots the real game headless, exactly as `tobrivanto --headless` does (every module's
 /// component types, every subsystem, scene "Main"), in a fresh data folder, and drives it the
 /// way a player does: pointer presses, drags and releases in screen pixels on the virtual clock.
-/// Scenario tests and the game benchmarks share it.
+/// Scenario tests and the game benchmarks share it. The frames these helpers run are drawn
+/// only where a picture could read them back: the last frame of each call.
 class GameHarness {
 public:
     struct Options {
@@ -41,8 +46,11 @@ public:
     bool booted() const { return m_booted; }
     bool Boot(const std::string& scene = "Main");
 
-    void Frames(int64_t n, double delta = 1.0 / 60.0) { m_runtime->RunFrames(n, delta); }
-    void Seconds(double s, double delta = 1.0 / 60.0) { m_runtime->RunFor(s, delta); }
+    /// Runs `n` frames. When drawn, only the last one is drawn: the frames before it are
+    /// simulated in full (the UI laid out too) but not drawn, as nothing reads them back.
+    void Frames(int64_t n, double delta = 1.0 / 60.0);
+    /// Runs the frames of `s` seconds, as `Runtime::RunFor` counts them, like `Frames`.
+    void Seconds(double s, double delta = 1.0 / 60.0);
 
     /// The size of the screen pointer positions refer to, in pixels.
     Engine::Vector2 screenSize() const;
@@ -58,9 +66,13 @@ public:
     bool Screenshot(const std::string& path, std::string& error);
 
 private:
+    /// Frames simulated but not drawn (drawn as usual without a window).
+    void UndrawnFrames(int64_t n, double delta = 1.0 / 60.0);
+
     TempDataDir m_data;
     std::string m_dataDir;
     std::unique_ptr<Engine::Runtime> m_runtime;
+    Engine::FrameSkipBackend* m_skipper = nullptr;  // when drawn
     bool m_booted = false;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameSkipBackend.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -340,6 +341,39 @@ TEST_F(RenderFrameTest, ReportsCountersAsTheRenderSection) {
     EXPECT_DOUBLE_EQ(s["drawCallsPerFrame"]["mean"].get<double>(), 1.25);
     EXPECT_EQ(s["trianglesPerFrame"]["last"], 24);
     EXPECT_TRUE(s.contains("stateChangesPerFrame"));
+}
+
+TEST(FrameSkipBackendTest, SkippedFramesReachNoBackEndAndTheLastDrawnOneStaysReadable) {
+    TestSupport::RuntimeHost host;
+    Screen::SetSize(720, 1280);
+    std::vector<RecordingBackend::Pass> passes;
+    auto skipper = std::make_unique<FrameSkipBackend>(std::make_unique<RecordingBackend>(&passes));
+    FrameSkipBackend& skip = *skipper;
+    RenderSubsystem* render =
+        host.runtime().AddSubsystem(std::make_unique<RenderSubsystem>(std::move(skipper)));
+    RenderTests::MakeCamera({0, 0, -10}, Vectors::forward);
+    auto red = std::make_shared<Material>(Shader::Lit(), "red");
+    GameObject* box = CreatePrimitive(PrimitiveType::Box, "Box", red);
+
+    host.Frames(1);
+    ASSERT_EQ(passes.size(), 1u);
+    const Matrix4x4 drawnAt = passes[0].items.at(0).model;
+
+    skip.SetSkipping(true);
+    EXPECT_FALSE(skip.wantsDraws());
+    box->transform()->SetPosition({0, 3, 0});
+    host.Frames(5);
+    // Nothing began, drew or ended: the back end still holds the frame drawn before.
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(passes[0].items.at(0).model, drawnAt);
+    EXPECT_EQ(render->lastFrame().drawCalls, 0);
+
+    skip.SetSkipping(false);
+    host.Frames(1);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ(Vector3(passes[0].items.at(0).model[3]), Vector3(0, 3, 0));
+    EXPECT_EQ(render->lastFrame().drawCalls, 1);
+    EXPECT_STREQ(skip.name(), "recording");
 }
 
 }  // namespace
