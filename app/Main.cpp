@@ -34,6 +34,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/FrameSkipBackend.h"
+#include "engine/render/RenderSubsystem.h"
 #include "game/autoplay/Autoplayer.h"
 #include "game/gaming/GameController.h"
 #include "game/settings/PlayerSettings.h"
@@ -141,6 +143,7 @@ struct Session {
     std::chrono::steady_clock::time_point last;
     std::chrono::steady_clock::time_point next;
     bool screenshotPending = false;
+    Engine::FrameSkipBackend* skipper = nullptr;  // headless pictures without a report
     int64_t frame = 0;
     int exitCode = 0;
 
@@ -153,6 +156,12 @@ struct Session {
         }
         if (options.headless) {
             const double delta = replay ? replay->BeginFrame(frame, *runtime) : options.frameDelta;
+            if (skipper != nullptr) {
+                // Offscreen only the pictured frame is looked at: the others are not drawn.
+                skipper->SetSkipping(!screenshotPending ||
+                                     Engine::Time::unscaledTime() + delta + 1e-9 <
+                                         options.screenshotAt);
+            }
             if (recorder) {
                 recorder->BeginFrame(frame, delta);
             }
@@ -358,6 +367,11 @@ int main(int argc, char** argv) {
     session->last = Clock::now();
     session->next = session->last;
     session->screenshotPending = !options.screenshotFile.empty();
+    // A report counts the draws of every frame, so it keeps them all drawn.
+    if (auto* render = runtime.GetSubsystem<Engine::RenderSubsystem>();
+        render != nullptr && options.reportFile.empty()) {
+        session->skipper = dynamic_cast<Engine::FrameSkipBackend*>(&render->backend());
+    }
     return RunFrames([session] { return session->Frame(); },
                      [session] { return session->Finish(); });
 }
