@@ -153,14 +153,17 @@ std::shared_ptr<Mesh> BuildPrimitiveMesh(PrimitiveType type) {
         case PrimitiveType::Box:
             AddBox(b);
             break;
+        // Round shapes are most of a frame's triangles (trees, heroes, followers, creatures):
+        // 16 x 12 keeps their outline smooth at phone sizes for about half the triangles of
+        // 24 x 16, which software and mobile GPUs pay for.
         case PrimitiveType::Sphere:
-            AddRoundBody(b, 0.5f, 0.f, 24, 16);
+            AddRoundBody(b, 0.5f, 0.f, 16, 12);
             break;
         case PrimitiveType::Capsule:
-            AddRoundBody(b, 0.5f, 0.5f, 24, 16);
+            AddRoundBody(b, 0.5f, 0.5f, 16, 12);
             break;
         case PrimitiveType::Cylinder:
-            AddCylinder(b, 24);
+            AddCylinder(b, 16);
             break;
         case PrimitiveType::Plane:
             AddFlat(b, Vectors::up, Vectors::right, Vectors::forward, 10.f);
