@@ -28,6 +28,7 @@
 #include "app/Replay.h"
 #include "app/RunFigures.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/RunReport.h"
@@ -55,6 +56,15 @@ std::string DefaultDataDir() {
         return dir;
     }
     return {};
+}
+
+// The home screen is up and a touch would start a run: the game is interactive.
+bool HomeScreenUp() {
+    using Quorvel::Tobrivanto::Gaming::GameController;
+    const GameController* controller = GameController::instance();
+    const Quorvel::Common::UIManager* ui = Quorvel::Common::UIManager::instance();
+    return controller != nullptr && controller->CurrentRole() != nullptr && ui != nullptr &&
+           ui->windowInstance() != nullptr;
 }
 
 // Starts the `--endless` run once the boot has placed the hero and the main window is up
@@ -88,8 +98,67 @@ private:
     int m_readyFrames = 0;
 };
 
+using BootClock = std::chrono::steady_clock;
+
+double MsSince(BootClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(BootClock::now() - start).count();
+}
+
+// Where a start's time goes, from main(): the engine's systems (window, GL, audio device), the
+// first scene, and the first frame after which the home screen is up and takes a touch.
+struct BootTimes {
+    double subsystemsMs = 0.0;
+    double sceneMs = 0.0;
+    double firstInteractiveFrameMs = 0.0;
+    int64_t firstInteractiveFrame = -1;
+};
+
+// The frames of a run in full swing: playing, from three seconds after the run started (the
+// start's first volleys, music and camera move behind it). What a frame costs there is what
+// the player lives with.
+class SteadyPlay {
+public:
+    void Poll(const Engine::FrameStats& stats) {
+        using Quorvel::Tobrivanto::Gaming::GameController;
+        const uint64_t total = stats.totalAllocations();
+        const uint64_t allocations = total - m_lastTotal;
+        m_lastTotal = total;
+        const GameController* controller = GameController::instance();
+        const bool playing = controller != nullptr && controller->IsPlaying();
+        if (!playing) {
+            m_playingSince = -1.0;
+            return;
+        }
+        const double now = Engine::Time::unscaledTime();
+        if (m_playingSince < 0.0) {
+            m_playingSince = now;
+        }
+        if (now - m_playingSince < 3.0) {
+            return;
+        }
+        ++m_frames;
+        m_allocations += allocations;
+        m_clean += allocations == 0;
+    }
+    nlohmann::ordered_json Report() const {
+        nlohmann::ordered_json j;
+        j["frames"] = m_frames;
+        j["allocationsPerFrame"] = m_frames > 0 ? double(m_allocations) / double(m_frames) : 0.0;
+        j["framesWithoutAllocation"] = m_clean;
+        return j;
+    }
+
+private:
+    uint64_t m_lastTotal = 0;
+    double m_playingSince = -1.0;  // unscaled time the run started; negative: none on
+    int64_t m_frames = 0;
+    uint64_t m_allocations = 0;
+    int64_t m_clean = 0;
+};
+
 bool WriteReport(const std::string& path, const Engine::Runtime& rt,
-                 const Tobrivanto::App::AppOptions& o) {
+                 const Tobrivanto::App::AppOptions& o, const BootTimes& boot,
+                 const SteadyPlay& steady) {
     auto& stats = const_cast<Engine::Runtime&>(rt).stats();
     nlohmann::ordered_json r;
     r["frames"] = stats.frames();
@@ -106,6 +175,13 @@ bool WriteReport(const std::string& path, const Engine::Runtime& rt,
     r["allocationsPerFrame"] = Engine::AllocationCounter::Active()
                                    ? nlohmann::ordered_json(stats.AllocationsPerFrame())
                                    : nlohmann::ordered_json(nullptr);
+    if (Engine::AllocationCounter::Active()) {
+        r["steadyPlay"] = steady.Report();
+    }
+    r["boot"] = {{"subsystemsMs", boot.subsystemsMs},
+                 {"sceneMs", boot.sceneMs},
+                 {"firstInteractiveFrameMs", boot.firstInteractiveFrameMs},
+                 {"firstInteractiveFrame", boot.firstInteractiveFrame}};
     nlohmann::json sections = nlohmann::json::object();
     Engine::RunReport::Fill(sections);
     for (auto it = sections.begin(); it != sections.end(); ++it) {
@@ -146,12 +222,23 @@ struct Session {
     Engine::FrameSkipBackend* skipper = nullptr;  // headless pictures without a report
     int64_t frame = 0;
     int exitCode = 0;
+    BootClock::time_point started;    // main() began
+    BootClock::time_point stepEnded;  // the last frame is shown, before any wait
+    BootTimes boot;
+    SteadyPlay steady;
+
+    // In a window --seconds counts the runtime's clock (frames are as long as they take);
+    // headless frames are all one length, so there the frame limit covers it.
+    bool TimeIsUp() const {
+        return options.seconds && !options.headless &&
+               Engine::Time::unscaledTime() + 1e-9 >= *options.seconds;
+    }
 
     // One frame; false once the session is over.
     bool Frame() {
         using Clock = std::chrono::steady_clock;
         if (g_stop || runtime->quitRequested() || (frameLimit && frame >= *frameLimit) ||
-            (options.runs && figures->endedRuns() >= *options.runs)) {
+            (options.runs && figures->endedRuns() >= *options.runs) || TimeIsUp()) {
             return false;
         }
         if (options.headless) {
@@ -169,6 +256,7 @@ struct Session {
                 bot->Act(delta);
             }
             runtime->Step(delta);
+            stepEnded = BootClock::now();
             if (recorder) {
                 recorder->EndFrame(*runtime);
             }
@@ -182,6 +270,7 @@ struct Session {
                 bot->Act(delta);
             }
             runtime->Step(delta);
+            stepEnded = BootClock::now();
             if (recorder) {
                 recorder->EndFrame(*runtime);
             }
@@ -194,6 +283,12 @@ struct Session {
         }
         ++frame;
         figures->Poll();
+        steady.Poll(runtime->stats());
+        if (boot.firstInteractiveFrame < 0 && HomeScreenUp()) {
+            boot.firstInteractiveFrameMs =
+                std::chrono::duration<double, std::milli>(stepEnded - started).count();
+            boot.firstInteractiveFrame = frame - 1;
+        }
         endlessStart->Poll();
         if (screenshotPending && Engine::Time::unscaledTime() + 1e-9 >= options.screenshotAt) {
             screenshotPending = false;
@@ -226,7 +321,8 @@ struct Session {
                          options.audioOut.c_str());
             exitCode = 3;
         }
-        if (!options.reportFile.empty() && !WriteReport(options.reportFile, *runtime, options)) {
+        if (!options.reportFile.empty() &&
+            !WriteReport(options.reportFile, *runtime, options, boot, steady)) {
             std::fprintf(stderr, "tobrivanto: cannot write the report '%s'\n",
                          options.reportFile.c_str());
             exitCode = 3;
@@ -251,7 +347,9 @@ struct Session {
 
 int main(int argc, char** argv) {
     using namespace Tobrivanto::App;
+    const auto started = BootClock::now();
     auto session = std::make_shared<Session>();
+    session->started = started;
     AppOptions& options = session->options;
     {
         // The platform may add words to the command line (a browser: the page's URL query).
@@ -317,6 +415,7 @@ int main(int argc, char** argv) {
     Engine::Runtime& runtime = *session->runtime;
     try {
         AddSubsystems(runtime, options);
+        session->boot.subsystemsMs = MsSince(started);
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "tobrivanto: %s\n", e.what());
         return 4;
@@ -354,9 +453,10 @@ int main(int argc, char** argv) {
                      options.scene.c_str());
         return 2;
     }
+    session->boot.sceneMs = MsSince(started);
 
     session->frameLimit = options.frames;
-    if (options.seconds) {
+    if (options.seconds && options.headless) {
         const auto byTime =
             static_cast<int64_t>(std::llround(*options.seconds / options.frameDelta));
         session->frameLimit = session->frameLimit ? std::min(*session->frameLimit, byTime) : byTime;

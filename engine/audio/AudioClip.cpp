@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/audio/AudioSettings.h"
@@ -12,28 +13,51 @@
 
 namespace Engine {
 
-std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& path) {
+namespace {
+std::atomic<uint64_t> g_decodes{0};
+}  // namespace
+
+uint64_t AudioClip::DecodeCount() {
+    return g_decodes.load(std::memory_order_relaxed);
+}
+
+bool AudioClip::ReadResourceFile(const std::string& path, std::string& file, std::string& bytes) {
     for (const char* ext : {".wav", ".ogg"}) {
-        const std::string file = path + ext;
-        auto bytes = FileSystem::ReadAsset(file);
-        if (!bytes) {
-            continue;
-        }
-        try {
-            auto clip = Decode(*bytes, file, AudioSettings::outputSampleRate());
-            const size_t slash = path.rfind('/');
-            clip->m_name = slash == std::string::npos ? path : path.substr(slash + 1);
-            return clip;
-        } catch (const std::exception& e) {
-            Log::Error("audio clip {}", e.what());
-            return nullptr;
+        file = path + ext;
+        if (auto read = FileSystem::ReadAsset(file)) {
+            bytes = std::move(*read);
+            return true;
         }
     }
-    return nullptr;
+    file.clear();
+    return false;
+}
+
+std::shared_ptr<AudioClip> AudioClip::DecodeResource(std::string_view bytes,
+                                                     const std::string& path,
+                                                     const std::string& file, int targetRate) {
+    auto clip = Decode(bytes, file, targetRate);
+    const size_t slash = path.rfind('/');
+    clip->m_name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& path) {
+    std::string file, bytes;
+    if (!ReadResourceFile(path, file, bytes)) {
+        return nullptr;
+    }
+    try {
+        return DecodeResource(bytes, path, file, AudioSettings::outputSampleRate());
+    } catch (const std::exception& e) {
+        Log::Error("audio clip {}", e.what());
+        return nullptr;
+    }
 }
 
 std::shared_ptr<AudioClip> AudioClip::Decode(std::string_view bytes, const std::string& name,
                                              int targetRate) {
+    g_decodes.fetch_add(1, std::memory_order_relaxed);
     PcmBuffer pcm;
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0) {
         pcm = WavCodec::Decode(bytes, name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,10 +19,22 @@ public:
     /// `AudioSettings::outputSampleRate()`. Null when neither exists; a broken file is logged
     /// and gives null.
     static std::shared_ptr<AudioClip> LoadResource(const std::string& path);
+    /// The file `LoadResource(path)` would read ("<path>.wav", else "<path>.ogg") and its
+    /// bytes; false when neither exists.
+    static bool ReadResourceFile(const std::string& path, std::string& file, std::string& bytes);
+    /// Decodes the bytes of `file`, read for resource `path`, as `LoadResource` does (named
+    /// after the path's last part), resampled to `targetRate`. Any thread; a fault throws
+    /// `ContentError`.
+    static std::shared_ptr<AudioClip> DecodeResource(std::string_view bytes,
+                                                     const std::string& path,
+                                                     const std::string& file, int targetRate);
     /// Decodes WAV or OGG bytes (told apart by their signature) for `name`, resampled to
     /// `targetRate` (0 keeps the file's rate). A fault throws `ContentError`.
     static std::shared_ptr<AudioClip> Decode(std::string_view bytes, const std::string& name,
                                              int targetRate);
+    /// Files decoded so far by this process, on any thread (a run that decodes nothing
+    /// mid-play leaves it unchanged).
+    static uint64_t DecodeCount();
     /// A clip made from samples (tests, tools), kept at `frequency`.
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> interleaved,
                                              int channels, int frequency);

@@ -47,6 +47,13 @@ void Resources::Store(std::type_index type, const std::string& path, std::shared
     cache.entries[{type, path}] = std::move(value);
 }
 
+void Resources::StoreIfAbsent(std::type_index type, const std::string& path,
+                              std::shared_ptr<void> value) {
+    auto& cache = TheCache();
+    std::lock_guard lock(cache.mutex);
+    cache.entries.try_emplace({type, path}, std::move(value));
+}
+
 void Resources::UnloadUnusedAssets() {
     auto& cache = TheCache();
     std::lock_guard lock(cache.mutex);

@@ -32,6 +32,13 @@ public:
         return loaded;
     }
 
+    /// Caches `value` (null: a miss) as what `Load<T>(path)` gives, for a resource loaded
+    /// elsewhere (decoded on a worker thread, say); a path already cached keeps its entry.
+    template <LoadableResource T>
+    static void Add(const std::string& path, std::shared_ptr<T> value) {
+        StoreIfAbsent(typeid(T), path, std::move(value));
+    }
+
     /// Drops cached resources that nobody else holds, and every cached miss.
     static void UnloadUnusedAssets();
     /// Drops the whole cache (tests, content reloads).
@@ -39,8 +46,11 @@ public:
     static size_t CachedCount();
 
 private:
-    static std::shared_ptr<void> Lookup(std::type_index type, const std::string& path, bool& cached);
+    static std::shared_ptr<void> Lookup(std::type_index type, const std::string& path,
+                                        bool& cached);
     static void Store(std::type_index type, const std::string& path, std::shared_ptr<void> value);
+    static void StoreIfAbsent(std::type_index type, const std::string& path,
+                              std::shared_ptr<void> value);
 };
 
 }  // namespace Engine

@@ -89,6 +89,9 @@ void GameMain::Awake() {
     }
     Engine::DontDestroyOnLoad(gameObject());
     m_measureQuality = Engine::Runtime::Get().virtualClock() == nullptr;
+    m_audioPreload.Start(Engine::AudioPreloader::ClipsIn({SoundManager::AUDIO_CLIP_PATH,
+                                                          SoundManager::BACKGROUND_PATH,
+                                                          SoundManager::VOICE_CLIP_PATH}));
     StartPlatformServices();
 }
 
@@ -159,6 +162,10 @@ Engine::Routine GameMain::Boot() {
             co_await Engine::NextFrame();
         }
     }
+    // Runs start from the main window (or right after it, with --gate): the clips are ready
+    // before it opens. Waiting here, at a fixed point of the boot, keeps headless runs the
+    // same whatever the worker's speed.
+    m_audioPreload.Finish();
     if (Hooks()) {
         Hooks()->showWindow("MainUIWindow");
         Engine::Log::Info("GameMain: UIManager.ShowWindow MainUIWindow");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Quorvel.SoundAndCamera/SoundDelegates.h"
+#include "engine/audio/AudioPreloader.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 #include "game/settings/QualityProbe.h"
@@ -25,8 +26,9 @@ class SimpleUILoader;
 /// the configuration tables (broken tables stop the game with an error naming table, record
 /// and field), keeps its object through scene loads and starts the platform services; on its
 /// first frame it runs the boot routine: time scale, sound manager, preferences store and the
-/// managers that share it, the UI manager, the main window and the saved hero. Every step is
-/// written to the log as "GameMain: …".
+/// managers that share it, the UI manager, the main window and the saved hero. The sound
+/// clips decode on a worker thread from the start and are in the resource cache before the
+/// main window opens. Every step is written to the log as "GameMain: …".
 class GameMain : public Engine::Behaviour {
 public:
     /// Shown once the home screen is up when the saved data could not be opened: the
@@ -90,6 +92,9 @@ private:
     // the virtual clock keeps High, so that its pictures do not depend on the machine.
     bool m_measureQuality = false;
     QualityProbe m_qualityProbe;
+    // Every clip the game plays, decoding from the object's creation until the home screen
+    // opens: no run ever waits on a decode.
+    Engine::AudioPreloader m_audioPreload;
 };
 
 }  // namespace Quorvel::Tobrivanto

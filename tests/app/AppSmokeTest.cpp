@@ -34,6 +34,24 @@ TEST(AppSmokeTest, HeadlessRunWritesAReportOfSimulatedTime) {
     EXPECT_TRUE(log.good());
 }
 
+// In a window --seconds counts the game's clock, not --fps frames: a frame cap far above
+// what the software renderer reaches would otherwise stretch half a second into many.
+TEST(AppSmokeTest, WindowRunStopsAfterItsSecondsOfGameTime) {
+    TestSupport::TempDataDir data;
+    const std::string report = data.dir() + "/r.json";
+    const Result r = TestSupport::RunCommand(
+        "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(TOBRIVANTO_EXE) +
+        " --seconds 0.5 --fps 1000 --report " + report + " --data-dir " + data.dir());
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::ifstream in(report);
+    ASSERT_TRUE(in.good());
+    const auto j = nlohmann::json::parse(in);
+    const double seconds = j["simulatedSeconds"].get<double>();
+    EXPECT_GE(seconds, 0.5);
+    // The last frame may overshoot by at most one frame, which the runtime caps at 1/3 s.
+    EXPECT_LT(seconds, 0.5 + 1.0 / 3.0 + 1e-6);
+}
+
 TEST(AppSmokeTest, BadFlagsAndMissingScenesFailCleanly) {
     TestSupport::TempDataDir data;
     Result r = RunGame("--headless --frames 1 --no-such-flag --data-dir " + data.dir());

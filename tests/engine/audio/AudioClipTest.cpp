@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPreloader.h"
 #include "engine/audio/AudioSettings.h"
 #include "engine/audio/Resampler.h"
 #include "engine/audio/WavCodec.h"
@@ -210,6 +211,58 @@ TEST(AudioClipTest, LoadsByResourcePathResampledToTheOutputRate) {
     EXPECT_FALSE(Resources::Load<AudioClip>("Sound/Sfx/missing"));
     EXPECT_FALSE(Resources::Load<AudioClip>("Sound/Sfx/broken"));
     EXPECT_TRUE(Log::CapturedContains("Sound/Sfx/broken.wav", LogLevel::Error));
+}
+
+// Clips decoded ahead on the worker are what Load gives afterwards, without decoding again;
+// missing and broken files end as misses, the broken one logged as Load would.
+TEST(AudioClipTest, PreloadedClipsAreCachedDecodedAndBrokenOnesLogged) {
+    TestSupport::TempAssets assets;
+    std::string data;
+    for (int i = 0; i < 2205; ++i) {
+        Put(data, uint16_t(int16_t(8000)), 2);
+    }
+    assets.Write("Sound/Ahead/tone.wav", Wav(1, 1, 22050, 16, data));
+    assets.Write("Sound/AheadVoice/hi.wav", Wav(1, 2, 48000, 16, data));
+    assets.Write("Sound/Ahead/broken.wav", "RIFF....WAVEjunk");
+    assets.Write("Sound/Ahead/notes.txt", "not a clip");
+    Resources::ClearCache();
+    const std::vector<std::string> paths =
+        AudioPreloader::ClipsIn({"Sound/Ahead/", "Sound/AheadVoice/"});
+    EXPECT_EQ(paths, (std::vector<std::string>{"Sound/Ahead/broken", "Sound/Ahead/tone",
+                                               "Sound/AheadVoice/hi"}));
+    const uint64_t before = AudioClip::DecodeCount();
+    AudioPreloader preload;
+    std::vector<std::string> batch = paths;
+    batch.push_back("Sound/Ahead/missing");
+    preload.Start(batch);
+    preload.Finish();
+    EXPECT_TRUE(preload.done());
+    EXPECT_EQ(AudioClip::DecodeCount() - before, 3u);
+    EXPECT_TRUE(Log::CapturedContains("Sound/Ahead/broken.wav", LogLevel::Error));
+
+    auto tone = Resources::Load<AudioClip>("Sound/Ahead/tone");
+    ASSERT_TRUE(tone);
+    EXPECT_EQ(tone->name(), "tone");
+    EXPECT_EQ(tone->frequency(), AudioSettings::outputSampleRate());
+    EXPECT_EQ(tone->samples(), 4800u);
+    auto hi = Resources::Load<AudioClip>("Sound/AheadVoice/hi");
+    ASSERT_TRUE(hi);
+    EXPECT_EQ(hi->channels(), 2);
+    EXPECT_FALSE(Resources::Load<AudioClip>("Sound/Ahead/broken"));
+    EXPECT_FALSE(Resources::Load<AudioClip>("Sound/Ahead/missing"));
+    EXPECT_EQ(AudioClip::DecodeCount() - before, 3u);
+
+    // A clip already in the cache keeps its entry: a second batch does not replace it.
+    preload.Start({"Sound/Ahead/tone"});
+    preload.Finish();
+    EXPECT_EQ(Resources::Load<AudioClip>("Sound/Ahead/tone"), tone);
+    // Dropping a preloader mid-batch waits for its worker and caches nothing.
+    Resources::ClearCache();
+    {
+        AudioPreloader dropped;
+        dropped.Start({"Sound/Ahead/tone"});
+    }
+    EXPECT_EQ(Resources::CachedCount(), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/gaming/GameController.h"
@@ -37,12 +38,17 @@ GatePlay::GatePlayer::Outcome PlayGate(TestSupport::GameHarness& game, int32_t g
 }
 
 // The gate that teaches freeing followers: gold, followers, volleys and the goal in one run.
+// Every clip was decoded during the boot, so none of the run's frames decodes one.
 TEST(GateSoundTest, AWonGateSoundsItsPickUpsFollowersVolleysAndTheWin) {
     TestSupport::GameHarness game;
     ASSERT_TRUE(game.booted());
+    game.Seconds(0.5);  // the home screen is up
+    const uint64_t decodedAtBoot = Engine::AudioClip::DecodeCount();
+    EXPECT_GE(decodedAtBoot, 20u);
     SoundLog log;
     const GatePlay::GatePlayer::Outcome out = PlayGate(game, 5);
     ASSERT_TRUE(out.won) << out.blockedBy;
+    EXPECT_EQ(Engine::AudioClip::DecodeCount(), decodedAtBoot);
     ASSERT_GT(out.gold, 0);
     ASSERT_GE(out.followers, 1);
 
