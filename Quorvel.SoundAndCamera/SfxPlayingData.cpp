@@ -24,12 +24,6 @@ constexpr float kPauseFadeSeconds = 1.f;
 // behind the audio) counts from the end of the next pass, so that the callback runs once.
 constexpr float kLoopTimerSlack = 0.02f;
 
-void Release(const std::shared_ptr<Engine::AudioClip>& clip) {
-    if (clip && SfxPlayingData::ReleaseAudioClip) {
-        SfxPlayingData::ReleaseAudioClip(clip);
-    }
-}
-
 float Now() {
     return float(Engine::Time::unscaledTime());
 }
@@ -45,23 +39,13 @@ SfxPlayingData::~SfxPlayingData() {
     CancelEndTimer();
 }
 
-void SfxPlayingData::Load() {
+void SfxPlayingData::Load(const AudioLoadedDelegate& delivery) {
     if (!LoadAudioClip) {
         Engine::Log::Error("[SoundManager] no audio loader: Init was not called");
         OnAudioLoaded(nullptr);
         return;
     }
-    std::weak_ptr<SfxPlayingData> self = weak_from_this();
-    const int32_t request = id;
-    LoadAudioClip(folder, sfx,
-                  AudioLoadedDelegate([self, request](std::shared_ptr<Engine::AudioClip> clip) {
-                      auto data = self.lock();
-                      if (!data || data->id != request) {
-                          Release(clip);  // the request ended before its clip came
-                          return;
-                      }
-                      data->OnAudioLoaded(std::move(clip));
-                  }));
+    LoadAudioClip(folder, sfx, delivery);
 }
 
 void SfxPlayingData::OnAudioLoaded(std::shared_ptr<Engine::AudioClip> clip) {

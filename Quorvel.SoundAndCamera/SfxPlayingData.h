@@ -70,9 +70,10 @@ public:
     /// The end (or loop) timer on the game clock; 0 when none.
     uint64_t mTimerId = 0;
 
-    /// Asks the loader for `folder` + `sfx`; the delivery is matched to this request, so a
-    /// late one for a request that ended (the record reused or gone) is released unplayed.
-    void Load();
+    /// Asks the loader for `folder` + `sfx`, to be delivered to `delivery` (the manager's,
+    /// which matches it to this request, so a late one for a request that ended is released
+    /// unplayed).
+    void Load(const AudioLoadedDelegate& delivery);
     /// A delivered clip: through the manager's handler, then put on the source and started
     /// (after what is left of the delay), with its end timer and its fade-in.
     void OnAudioLoaded(std::shared_ptr<Engine::AudioClip> clip);

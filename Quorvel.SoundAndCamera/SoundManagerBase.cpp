@@ -40,6 +40,26 @@ float ClampVolume(float v) {
     return std::isnan(v) ? 0.f : std::clamp(v, 0.f, 1.f);
 }
 
+// The managers alive now, by serial. A delivery names its manager by serial rather than by
+// pointer, so a clip that comes after the manager went is given back instead of reaching
+// freed memory. Main thread only; there are one or two. Never destroyed: a manager held by a
+// static may go after the other statics at exit.
+struct LiveManager {
+    uint32_t serial;
+    SoundManagerBase* manager;
+};
+std::vector<LiveManager>& LiveManagers() {
+    static auto* managers = new std::vector<LiveManager>();
+    return *managers;
+}
+uint32_t g_lastSerial = 0;
+
+void GiveBack(const std::shared_ptr<Engine::AudioClip>& clip) {
+    if (clip && SfxPlayingData::ReleaseAudioClip) {
+        SfxPlayingData::ReleaseAudioClip(clip);
+    }
+}
+
 }  // namespace
 
 SoundManagerBase::SoundManagerBase()
@@ -48,6 +68,8 @@ SoundManagerBase::SoundManagerBase()
       mOnBeginFading(this, &SoundManagerBase::OnBeginFading),
       mOnAudioFinished(this, &SoundManagerBase::OnAudioFinished),
       mOnUpdate(this, &SoundManagerBase::OnUpdate) {
+    mSerial = ++g_lastSerial;
+    LiveManagers().push_back({mSerial, this});
     Engine::GameObject* root = Engine::GameObject::Create("SoundRoot");
     Engine::DontDestroyOnLoad(root);
     mSoundRoot = root;
@@ -73,6 +95,7 @@ SoundManagerBase::SoundManagerBase()
 }
 
 SoundManagerBase::~SoundManagerBase() {
+    std::erase_if(LiveManagers(), [this](const LiveManager& m) { return m.manager == this; });
     Quorvel::Utils::GameUpdater::updater().Remove(mOnUpdate);
     for (const auto& data : mAll) {
         data->StopSource();
@@ -234,15 +257,59 @@ int32_t SoundManagerBase::PlayInternal(const SfxData& sfx, Kind kind, bool is3D,
         }
     }
     const int32_t id = data->id;
-    mLoadingList[id] = data;
-    data->Load();
+    Insert(mLoadingList, id, data);
+    // The manager's serial and the id are all the delivery needs (neither is ever reused), so
+    // it is kept inside the delegate and a play allocates nothing.
+    data->Load(AudioLoadedDelegate([serial = mSerial, id](std::shared_ptr<Engine::AudioClip> clip) {
+        DeliverClip(serial, id, std::move(clip));
+    }));
     return id;
+}
+
+SoundManagerBase::RequestList::iterator SoundManagerBase::Find(RequestList& list, int32_t id) {
+    auto it = std::lower_bound(list.begin(), list.end(), id,
+                               [](const auto& entry, int32_t key) { return entry.first < key; });
+    return it != list.end() && it->first == id ? it : list.end();
+}
+
+SoundManagerBase::RequestList::const_iterator SoundManagerBase::Find(const RequestList& list,
+                                                                     int32_t id) {
+    return Find(const_cast<RequestList&>(list), id);
+}
+
+void SoundManagerBase::Insert(RequestList& list, int32_t id, std::shared_ptr<SfxPlayingData> data) {
+    auto it = std::lower_bound(list.begin(), list.end(), id,
+                               [](const auto& entry, int32_t key) { return entry.first < key; });
+    if (it != list.end() && it->first == id) {
+        it->second = std::move(data);
+    } else {
+        list.emplace(it, id, std::move(data));
+    }
+}
+
+void SoundManagerBase::DeliverClip(uint32_t serial, int32_t id,
+                                   std::shared_ptr<Engine::AudioClip> clip) {
+    const auto& live = LiveManagers();
+    const auto manager = std::find_if(
+        live.begin(), live.end(), [serial](const LiveManager& m) { return m.serial == serial; });
+    if (manager == live.end()) {
+        GiveBack(clip);  // the manager is gone
+        return;
+    }
+    RequestList& loading = manager->manager->mLoadingList;
+    auto it = Find(loading, id);
+    if (it == loading.end()) {
+        GiveBack(clip);  // the request ended before its clip came
+        return;
+    }
+    const std::shared_ptr<SfxPlayingData> data = it->second;
+    data->OnAudioLoaded(std::move(clip));
 }
 
 std::shared_ptr<SfxPlayingData> SoundManagerBase::TakeSource() {
     while (!mCacheList.empty()) {
-        std::shared_ptr<SfxPlayingData> data = mCacheList.front();
-        mCacheList.pop_front();
+        std::shared_ptr<SfxPlayingData> data = std::move(mCacheList.front());
+        mCacheList.erase(mCacheList.begin());
         if (Engine::AudioSource* s = data->source.Get()) {
             s->gameObject()->SetActive(true);
             return data;
@@ -318,10 +385,10 @@ void SoundManagerBase::StopManually(SfxPlayingData& data) {
 }
 
 SfxPlayingData* SoundManagerBase::FindRequest(int32_t id) const {
-    if (auto it = mPlayingList.find(id); it != mPlayingList.end()) {
+    if (auto it = Find(mPlayingList, id); it != mPlayingList.end()) {
         return it->second.get();
     }
-    if (auto it = mLoadingList.find(id); it != mLoadingList.end()) {
+    if (auto it = Find(mLoadingList, id); it != mLoadingList.end()) {
         return it->second.get();
     }
     return nullptr;
@@ -332,7 +399,7 @@ bool SoundManagerBase::Stop(int32_t id) {
 }
 
 bool SoundManagerBase::FadeOutStop(int32_t id, float fadeout) {
-    if (auto it = mPlayingList.find(id); it != mPlayingList.end()) {
+    if (auto it = Find(mPlayingList, id); it != mPlayingList.end()) {
         SfxPlayingData& data = *it->second;
         if (fadeout <= 0.f) {
             StopManually(data);
@@ -341,7 +408,7 @@ bool SoundManagerBase::FadeOutStop(int32_t id, float fadeout) {
         }
         return true;
     }
-    if (auto it = mLoadingList.find(id); it != mLoadingList.end()) {
+    if (auto it = Find(mLoadingList, id); it != mLoadingList.end()) {
         std::shared_ptr<SfxPlayingData> data = it->second;
         mLoadingList.erase(it);
         StopManually(*data);
@@ -380,7 +447,7 @@ void SoundManagerBase::PauseAll() {
 void SoundManagerBase::ResumeAll() {
     mAllPaused = false;
     for (int32_t id : mHeldByPause) {
-        auto it = mPlayingList.find(id);
+        auto it = Find(mPlayingList, id);
         if (it == mPlayingList.end()) {
             continue;  // stopped while held
         }
@@ -403,7 +470,7 @@ void SoundManagerBase::ReleaseUnused() {
 
 bool SoundManagerBase::OnAudioLoaded(SfxPlayingData& data,
                                      const std::shared_ptr<Engine::AudioClip>& clip) {
-    auto it = mLoadingList.find(data.id);
+    auto it = Find(mLoadingList, data.id);
     if (it == mLoadingList.end() || it->second.get() != &data) {
         if (clip && SfxPlayingData::ReleaseAudioClip) {
             SfxPlayingData::ReleaseAudioClip(clip);
@@ -417,7 +484,7 @@ bool SoundManagerBase::OnAudioLoaded(SfxPlayingData& data,
         StopManually(data);
         return false;
     }
-    mPlayingList[data.id] = keep;
+    Insert(mPlayingList, data.id, keep);
     return true;
 }
 
@@ -429,11 +496,11 @@ void SoundManagerBase::OnBeginFading(SfxPlayingData& data) {
 
 void SoundManagerBase::OnAudioFinished(SfxPlayingData& data, bool manuallyStop) {
     std::shared_ptr<SfxPlayingData> keep;
-    if (auto it = mPlayingList.find(data.id); it != mPlayingList.end()) {
+    if (auto it = Find(mPlayingList, data.id); it != mPlayingList.end()) {
         keep = it->second;
         mPlayingList.erase(it);
     }
-    if (auto it = mLoadingList.find(data.id); it != mLoadingList.end()) {
+    if (auto it = Find(mLoadingList, data.id); it != mLoadingList.end()) {
         keep = it->second;
         mLoadingList.erase(it);
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Quorvel.SoundAndCamera/SfxData.h"
@@ -137,9 +136,21 @@ private:
     float mVolumeMusicLimitFrom = 1.f;
     float mVolumeMusicLimitTo = 1.f;
     float mVolumeMusicLimitDuration = 0.f;
-    std::deque<std::shared_ptr<SfxPlayingData>> mCacheList;
-    std::map<int32_t, std::shared_ptr<SfxPlayingData>> mLoadingList;
-    std::map<int32_t, std::shared_ptr<SfxPlayingData>> mPlayingList;
+    // Requests by id, ascending. Flat lists, not maps: a warm pool plays a sound without
+    // allocating.
+    using RequestList = std::vector<std::pair<int32_t, std::shared_ptr<SfxPlayingData>>>;
+    static RequestList::iterator Find(RequestList& list, int32_t id);
+    static RequestList::const_iterator Find(const RequestList& list, int32_t id);
+    static void Insert(RequestList& list, int32_t id, std::shared_ptr<SfxPlayingData> data);
+    // The loader's delivery for request `id` of the manager with `serial`: played if that
+    // manager lives and the request still waits for it, given back otherwise.
+    static void DeliverClip(uint32_t serial, int32_t id, std::shared_ptr<Engine::AudioClip> clip);
+
+    uint32_t mSerial = 0;  // tells this manager apart from one built later at the same address
+
+    std::vector<std::shared_ptr<SfxPlayingData>> mCacheList;  // first in, first out
+    RequestList mLoadingList;
+    RequestList mPlayingList;
     std::vector<int32_t> mHeldByPause;
     bool mAllPaused = false;
     std::vector<SfxPlayingData*> mFadingList;

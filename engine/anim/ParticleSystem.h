@@ -132,6 +132,8 @@ public:
     void SetSizeOverLifetime(AnimationCurve c) { m_SizeOverLifetime = std::move(c); }
     /// Reseeds the system's generator (0: a seed drawn from the game's generator).
     void SetRandomSeed(uint32_t seed);
+    /// "m_RandomSeed": the seed an instance starts from (0: one drawn from the game's).
+    uint32_t randomSeed() const { return m_RandomSeed; }
 
     /// Starts (from the beginning when stopped) or resumes after `Pause`; with `withChildren`
     /// the systems on active descendants do the same.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -27,8 +28,9 @@ class Delegate;
 /// Built from (object, member function) or a free function (equal when both are equal), or
 /// from any callable such as a lambda (equal only to its own copies). Each callback has a
 /// stable 32-bit `Key()`; different callbacks never share a key. Binding a member function
-/// allocates nothing after the first binding of that pair; a callable is stored once and
-/// shared by the copies.
+/// allocates nothing after the first binding of that pair; a small trivially copyable
+/// callable without mutable state (up to two pointers of captures) is kept inside the
+/// delegate, allocating nothing; any other callable is stored once and shared by the copies.
 template <class R, class... Args>
 class Delegate<R(Args...)> {
 public:
@@ -58,9 +60,16 @@ public:
                                        std::is_invocable_r_v<R, std::decay_t<F>&, Args...>>>
     Delegate(F&& callable) {
         using Stored = std::decay_t<F>;
-        m_callable = std::make_shared<Stored>(std::forward<F>(callable));
-        m_target = m_callable.get();
-        m_thunk = &CallableThunk<Stored>;
+        if constexpr (kStoredInline<Stored>) {
+            // Small plain captures (a pointer and an id, say) live in the delegate itself:
+            // making one allocates nothing, and a copy is as good as the original.
+            ::new (static_cast<void*>(m_function)) Stored(std::forward<F>(callable));
+            m_thunk = &InlineThunk<Stored>;
+        } else {
+            m_callable = std::make_shared<Stored>(std::forward<F>(callable));
+            m_target = m_callable.get();
+            m_thunk = &CallableThunk<Stored>;
+        }
         m_key = detail::NewDelegateKey();
     }
 
@@ -103,6 +112,14 @@ public:
 private:
     using Thunk = R (*)(const Delegate&, Args...);
 
+    // Only callables without state of their own to change (callable as const): copies of a
+    // shared one see each other's changes, copies of an inline one would not.
+    template <class F>
+    static constexpr bool kStoredInline =
+        std::is_invocable_r_v<R, const F&, Args...>&& std::is_trivially_copyable_v<F>&&
+            std::is_trivially_destructible_v<F> &&
+        sizeof(F) <= 2 * sizeof(void*) && alignof(F) <= alignof(void*);
+
     template <class T, class M>
     void BindMember(T* target, M function) {
         if (target == nullptr || function == nullptr) {
@@ -136,6 +153,11 @@ private:
     template <class F>
     static R CallableThunk(const Delegate& d, Args... args) {
         return (*static_cast<F*>(d.m_target))(std::forward<Args>(args)...);
+    }
+    template <class F>
+    static R InlineThunk(const Delegate& d, Args... args) {
+        const F* f = std::launder(reinterpret_cast<const F*>(d.m_function));
+        return (*f)(std::forward<Args>(args)...);
     }
 
     Thunk m_thunk = nullptr;

@@ -319,7 +319,13 @@ void PhysicsWorld::Impl::Teardown() {
 // Registration (called from the components' OnEnable/OnDisable).
 
 void PhysicsWorld::Register(Collider& c) {
-    auto slot = std::make_unique<ColliderSlot>();
+    std::unique_ptr<ColliderSlot> slot;
+    if (!m_impl->spareSlots.empty()) {
+        slot = std::move(m_impl->spareSlots.back());
+        m_impl->spareSlots.pop_back();
+    } else {
+        slot = std::make_unique<ColliderSlot>();
+    }
     slot->collider = &c;
     slot->seq = ++m_impl->nextSeq;
     slot->matrix = &m_matrix;
@@ -351,7 +357,13 @@ void PhysicsWorld::ColliderChanged(Collider& c) {
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
-    auto b = std::make_unique<BodyRecord>();
+    std::unique_ptr<BodyRecord> b;
+    if (!m_impl->spareBodies.empty()) {
+        b = std::move(m_impl->spareBodies.back());
+        m_impl->spareBodies.pop_back();
+    } else {
+        b = std::make_unique<BodyRecord>();
+    }
     b->rb = &rb;
     b->seq = ++m_impl->nextSeq;
     rb.m_world = this;
@@ -777,9 +789,27 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::Compact() {
-    std::erase_if(slots,
-                  [](const std::unique_ptr<ColliderSlot>& s) { return s->collider == nullptr; });
-    std::erase_if(bodies, [](const std::unique_ptr<BodyRecord>& b) { return b->rb == nullptr; });
+    for (auto& s : slots) {
+        if (s->collider == nullptr) {
+            *s = ColliderSlot{};
+            spareSlots.push_back(std::move(s));
+        }
+    }
+    std::erase(slots, nullptr);
+    for (auto& b : bodies) {
+        if (b->rb == nullptr) {
+            // The lists keep their room for the next body.
+            std::vector<ColliderSlot*> solids = std::move(b->solids);
+            std::vector<ColliderSlot*> triggers = std::move(b->triggers);
+            *b = BodyRecord{};
+            solids.clear();
+            triggers.clear();
+            b->solids = std::move(solids);
+            b->triggers = std::move(triggers);
+            spareBodies.push_back(std::move(b));
+        }
+    }
+    std::erase(bodies, nullptr);
     needCompact = false;
 }
 

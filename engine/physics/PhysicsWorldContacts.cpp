@@ -31,9 +31,14 @@ bool ObjectDestroying(const GameObject* o) {
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback {
     const ColliderSlot& mover;
     const btCollisionObject& moverObject;
-    std::vector<std::pair<ColliderSlot*, SweepHit>> hits;
+    // The world's own list, reused from sweep to sweep so that a step allocates nothing.
+    std::vector<std::pair<ColliderSlot*, SweepHit>>& hits;
 
-    SweepCallback(const ColliderSlot& s, const btCollisionObject& o) : mover(s), moverObject(o) {}
+    SweepCallback(const ColliderSlot& s, const btCollisionObject& o,
+                  std::vector<std::pair<ColliderSlot*, SweepHit>>& found)
+        : mover(s), moverObject(o), hits(found) {
+        hits.clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -127,7 +132,7 @@ void PhysicsWorld::Impl::SweepFastBodies() {
             }
             const btTransform local =
                 b.solids.size() == 1 ? btTransform::getIdentity() : toPrincipal * s->offset;
-            SweepCallback cb(*s, *b.body);
+            SweepCallback cb(*s, *b.body, sweepFound);
             cb.m_collisionFilterGroup = int(1u << s->layer);
             cb.m_collisionFilterMask = int(owner.m_matrix.Row(s->layer));
             bullet->world.convexSweepTest(static_cast<const btConvexShape*>(s->btShape.get()),

@@ -201,6 +201,10 @@ struct PhysicsWorld::Impl {
     uint32_t nextSeq = 0;
     std::vector<std::unique_ptr<ColliderSlot>> slots;  // registration order
     std::vector<std::unique_ptr<BodyRecord>> bodies;   // registration order
+    // Records of unregistered colliders and bodies, cleared and kept for the next
+    // registration: a pooled object enabled again (a bullet, say) allocates no record.
+    std::vector<std::unique_ptr<ColliderSlot>> spareSlots;
+    std::vector<std::unique_ptr<BodyRecord>> spareBodies;
     bool structureDirty = true;
     bool needCompact = false;
     int deliveringDepth = 0;
@@ -211,6 +215,7 @@ struct PhysicsWorld::Impl {
     // Scratch reused every step.
     std::vector<PairEntry> entries;
     std::vector<SweepHit> sweepHits;
+    std::vector<std::pair<ColliderSlot*, SweepHit>> sweepFound;  // one sweep's triggers
     std::vector<uint64_t> currentKeys;
     std::vector<const btPersistentManifold*> predictive;
     std::vector<PendingContact> pending;

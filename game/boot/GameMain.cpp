@@ -3,6 +3,7 @@
 #include "Quorvel.UIManager/UIManager.h"
 #include "Quorvel.Utils/RealTimeTimer.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioPreloader.h"
 #include "engine/core/ContentError.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -40,6 +41,13 @@ std::optional<int32_t>& StartGate() {
     static std::optional<int32_t> gate;
     return gate;
 }
+
+// Every clip the game plays, decoding on a worker from the boot object's creation while the
+// boot goes on and the home screen opens.
+Engine::AudioPreloader& ClipsAhead() {
+    static Engine::AudioPreloader preload;
+    return preload;
+}
 }  // namespace
 
 void GameMain::SetUIManagerHooks(std::optional<UIManagerHooks> hooks) {
@@ -52,8 +60,15 @@ void GameMain::SetStartGate(std::optional<int32_t> gateId) {
 
 void GameMain::AudioClipLoader(const std::string& folder, const std::string& audio,
                                const Common::Sound::AudioLoadedDelegate& onLoaded) {
-    std::shared_ptr<Engine::AudioClip> clip =
-        Engine::Resources::Load<Engine::AudioClip>(folder + audio);
+    // The first clip asked for (a click on the home screen, or the music of the first run)
+    // takes the decoded batch into the cache, waiting for the worker if it is not done: a run
+    // never decodes, and since the first request comes at a fixed point of a headless run,
+    // such a run is the same whatever the worker's speed.
+    ClipsAhead().Finish();
+    // One buffer for every request (main thread only): a play in a run allocates nothing.
+    static std::string path;
+    path.assign(folder).append(audio);
+    std::shared_ptr<Engine::AudioClip> clip = Engine::Resources::Load<Engine::AudioClip>(path);
     if (onLoaded) {
         onLoaded(std::move(clip));
     }
@@ -89,7 +104,7 @@ void GameMain::Awake() {
     }
     Engine::DontDestroyOnLoad(gameObject());
     m_measureQuality = Engine::Runtime::Get().virtualClock() == nullptr;
-    m_audioPreload.Start(Engine::AudioPreloader::ClipsIn({SoundManager::AUDIO_CLIP_PATH,
+    ClipsAhead().Start(Engine::AudioPreloader::ClipsIn({SoundManager::AUDIO_CLIP_PATH,
                                                           SoundManager::BACKGROUND_PATH,
                                                           SoundManager::VOICE_CLIP_PATH}));
     StartPlatformServices();
@@ -162,10 +177,6 @@ Engine::Routine GameMain::Boot() {
             co_await Engine::NextFrame();
         }
     }
-    // Runs start from the main window (or right after it, with --gate): the clips are ready
-    // before it opens. Waiting here, at a fixed point of the boot, keeps headless runs the
-    // same whatever the worker's speed.
-    m_audioPreload.Finish();
     if (Hooks()) {
         Hooks()->showWindow("MainUIWindow");
         Engine::Log::Info("GameMain: UIManager.ShowWindow MainUIWindow");

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Quorvel.SoundAndCamera/SoundDelegates.h"
-#include "engine/audio/AudioPreloader.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Routine.h"
 #include "game/settings/QualityProbe.h"
@@ -27,8 +26,8 @@ class SimpleUILoader;
 /// and field), keeps its object through scene loads and starts the platform services; on its
 /// first frame it runs the boot routine: time scale, sound manager, preferences store and the
 /// managers that share it, the UI manager, the main window and the saved hero. The sound
-/// clips decode on a worker thread from the start and are in the resource cache before the
-/// main window opens. Every step is written to the log as "GameMain: …".
+/// clips decode on a worker thread from the start and go into the resource cache when the
+/// first one is asked for. Every step is written to the log as "GameMain: …".
 class GameMain : public Engine::Behaviour {
 public:
     /// Shown once the home screen is up when the saved data could not be opened: the
@@ -60,7 +59,8 @@ public:
     static void SetStartGate(std::optional<int32_t> gateId);
 
     /// The sound manager's loader: the clip at the resource path `folder` + `audio` (plain
-    /// concatenation), or null when there is none; `onLoaded` has run when this returns.
+    /// concatenation), or null when there is none; `onLoaded` has run when this returns. The
+    /// first call takes in the clips decoded ahead (waiting for them if need be).
     static void AudioClipLoader(const std::string& folder, const std::string& audio,
                                 const Common::Sound::AudioLoadedDelegate& onLoaded);
     /// The sound manager's releaser: clips loaded from resources are never released one by
@@ -92,9 +92,6 @@ private:
     // the virtual clock keeps High, so that its pictures do not depend on the machine.
     bool m_measureQuality = false;
     QualityProbe m_qualityProbe;
-    // Every clip the game plays, decoding from the object's creation until the home screen
-    // opens: no run ever waits on a decode.
-    Engine::AudioPreloader m_audioPreload;
 };
 
 }  // namespace Quorvel::Tobrivanto

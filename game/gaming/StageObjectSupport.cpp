@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "game/gaming/BulletObject.h"
+#include "game/gaming/EffectPool.h"
 #include "game/gaming/GameController.h"
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -19,12 +20,7 @@ void AddToGate(Engine::GameObject* go) {
 
 Engine::GameObject* SpawnEffect(const Engine::Prefab& effect, const Engine::Vector3& position,
                                 const Engine::Quaternion& rotation, bool registerWithGate) {
-    Engine::GameObject* fx = Engine::Instantiate(effect, position, rotation);
-    if (registerWithGate) {
-        AddToGate(fx);
-    }
-    Engine::Destroy(fx, kStageEffectLifetime);
-    return fx;
+    return EffectPool::Spawn(effect, position, rotation, registerWithGate, kStageEffectLifetime);
 }
 
 BulletHit ReadBulletHit(const Engine::Collision& collision) {

@@ -22,9 +22,10 @@ inline constexpr float kStageEffectLifetime = 5.f;
 /// when the gate is cleared; nothing without a controller or for null.
 void AddToGate(Engine::GameObject* go);
 
-/// Instantiates `effect` at a world pose (no parent) and destroys it after
-/// `kStageEffectLifetime` seconds of game time; with `registerWithGate` it also goes to the
-/// gate. Returns the instance, which belongs to the scene.
+/// Shows `effect` at a world pose (no parent) for `kStageEffectLifetime` seconds of game time,
+/// through the `EffectPool` (a new instance or one whose time was up); with
+/// `registerWithGate` a new instance also goes to the gate. Returns the instance, which
+/// belongs to the scene.
 Engine::GameObject* SpawnEffect(const Engine::Prefab& effect, const Engine::Vector3& position,
                                 const Engine::Quaternion& rotation, bool registerWithGate);
 

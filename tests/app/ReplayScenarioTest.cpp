@@ -29,6 +29,8 @@ nlohmann::json ReadReport(const std::string& path) {
     // What the machine measured, not what the game did.
     r.erase("frameCpuMs");
     r.erase("allocationsPerFrame");
+    r.erase("steadyPlay");
+    r.erase("boot");
     return r;
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Event.h"
@@ -48,6 +50,33 @@ TEST(DelegateTest, CompileTimeBindingEqualsTheRunTimeOne) {
     bound(1.f);
     EXPECT_EQ(a.hits, 2);
     EXPECT_FALSE(D::Bind<&Target::Hit>(static_cast<Target*>(nullptr)));
+}
+
+// Small plain captures are kept inside the delegate, larger or mutable ones shared: either
+// way a copy calls the same thing, equals its original, and a mutable one's copies share
+// their state.
+TEST(DelegateTest, CallablesOfEverySizeCallTheirCapturesThroughCopies) {
+    using D = Delegate<int(int)>;
+    int base = 10;
+    const D small([p = &base, k = 2](int x) { return *p + k * x; });
+    const D large([a = 1.0, b = 2.0, c = 3.0](int x) { return int(a + b + c) + x; });
+    const std::string name = "a name too long to sit in a string's own buffer";
+    const D owning([name](int x) { return int(name.size()) + x; });
+    D counting([n = 0](int x) mutable { return n += x; });
+    for (const D& d : {small, large, owning}) {
+        const D copy = d;
+        EXPECT_EQ(copy, d);
+        EXPECT_EQ(copy(1), d(1));
+    }
+    EXPECT_EQ(small(3), 16);
+    base = 20;
+    EXPECT_EQ(D(small)(3), 26);
+    EXPECT_EQ(large(1), 7);
+    EXPECT_EQ(owning(0), int(name.size()));
+    const D countingCopy = counting;
+    EXPECT_EQ(counting(5), 5);
+    EXPECT_EQ(countingCopy(5), 10);
+    EXPECT_FALSE(small == large);
 }
 
 TEST(DelegateTest, KeysOfDifferentCallbacksNeverCollide) {

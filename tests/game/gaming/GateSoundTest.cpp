@@ -27,10 +27,15 @@ using Quorvel::Tobrivanto::Gaming::GameController;
 using TestSupport::SoundLog;
 using Played = SoundLog::Played;
 
-GatePlay::GatePlayer::Outcome PlayGate(TestSupport::GameHarness& game, int32_t gate) {
+// `decodedAtStart`, when given, gets the clips decoded so far once the run has started.
+GatePlay::GatePlayer::Outcome PlayGate(TestSupport::GameHarness& game, int32_t gate,
+                                       uint64_t* decodedAtStart = nullptr) {
     game.Seconds(0.5);
     GatePlay::GatePlayer player(game);
     player.Start(gate);
+    if (decodedAtStart != nullptr) {
+        *decodedAtStart = Engine::AudioClip::DecodeCount();
+    }
     const GatePlay::GatePlayer::Outcome out = player.PlayToEnd(90.0);
     // The win is played once the hero has braked to a stop past the goal.
     game.Seconds(3.0);
@@ -38,17 +43,17 @@ GatePlay::GatePlayer::Outcome PlayGate(TestSupport::GameHarness& game, int32_t g
 }
 
 // The gate that teaches freeing followers: gold, followers, volleys and the goal in one run.
-// Every clip was decoded during the boot, so none of the run's frames decodes one.
+// Every clip was decoded ahead, by the time the run has started, so none of the run's frames
+// decodes one.
 TEST(GateSoundTest, AWonGateSoundsItsPickUpsFollowersVolleysAndTheWin) {
     TestSupport::GameHarness game;
     ASSERT_TRUE(game.booted());
-    game.Seconds(0.5);  // the home screen is up
-    const uint64_t decodedAtBoot = Engine::AudioClip::DecodeCount();
-    EXPECT_GE(decodedAtBoot, 20u);
     SoundLog log;
-    const GatePlay::GatePlayer::Outcome out = PlayGate(game, 5);
+    uint64_t decodedAtStart = 0;
+    const GatePlay::GatePlayer::Outcome out = PlayGate(game, 5, &decodedAtStart);
     ASSERT_TRUE(out.won) << out.blockedBy;
-    EXPECT_EQ(Engine::AudioClip::DecodeCount(), decodedAtBoot);
+    EXPECT_GE(decodedAtStart, 20u);
+    EXPECT_EQ(Engine::AudioClip::DecodeCount(), decodedAtStart);
     ASSERT_GT(out.gold, 0);
     ASSERT_GE(out.followers, 1);
 

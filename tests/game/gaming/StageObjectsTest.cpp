@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
@@ -31,9 +32,11 @@
 #include "game/gaming/ColorOnCollision.h"
 #include "game/gaming/CreatureBombObject.h"
 #include "game/gaming/CreatureObject.h"
+#include "game/gaming/EffectPool.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/PickableObject.h"
 #include "game/gaming/Retinue.h"
+#include "game/gaming/StageObjectSupport.h"
 #include "game/settings/PlayerSettings.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempAssets.h"
@@ -626,6 +629,57 @@ TEST(StageFailTest, RunningIntoABlockFailsTheRunUnlessTheHeroIsProtected) {
         }
         controller->SetLoopProbe({});
     }
+}
+
+// Effects are pooled: one whose time is up is put away, not destroyed, and the next spawn of
+// the same template brings it back where it is asked for, replaying exactly as a new one.
+TEST(StageEffectTest, AnEffectWhoseTimeIsUpIsTakenBackAndReplaysLikeANewOne) {
+    TestSupport::GameHarness game;
+    ASSERT_TRUE(game.booted());
+    game.Seconds(0.5);
+    const auto fx = Engine::Resources::Load<Engine::Prefab>("Effect/coin_pick");
+    ASSERT_TRUE(fx);
+    // Each particle's place about the effect after six frames.
+    const auto burst = [&game](GameObject* go) {
+        game.Frames(6);
+        std::vector<Vector3> out;
+        std::vector<Engine::ParticleSystem*> systems;
+        go->GetComponentsInChildren(false, systems);
+        for (const Engine::ParticleSystem* ps : systems) {
+            for (const Engine::Particle& p : ps->particles()) {
+                out.push_back(p.position - go->transform()->position());
+            }
+        }
+        return out;
+    };
+    const size_t before = EffectPool::Size();
+    GameObject* first = SpawnEffect(*fx, {0.f, 0.f, 10.f}, Engine::kIdentityRotation, false);
+    ASSERT_NE(first, nullptr);
+    const Ref<GameObject> kept(first);
+    const std::vector<Vector3> fresh = burst(first);
+    ASSERT_FALSE(fresh.empty());
+    game.Seconds(kStageEffectLifetime);
+    ASSERT_NE(kept.Get(), nullptr) << "put away, not destroyed";
+    EXPECT_FALSE(first->activeSelf());
+
+    GameObject* again = SpawnEffect(*fx, {3.f, 0.f, 20.f}, Engine::kIdentityRotation, false);
+    EXPECT_EQ(again, first);
+    EXPECT_TRUE(again->activeInHierarchy());
+    EXPECT_EQ(again->transform()->position(), Vector3(3.f, 0.f, 20.f));
+    const std::vector<Vector3> reused = burst(again);
+    ASSERT_EQ(reused.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_NEAR(glm::distance(reused[i], fresh[i]), 0.f, 1e-4f) << i;
+    }
+    // While it plays, another spawn needs an instance of its own.
+    GameObject* second = SpawnEffect(*fx, {0.f, 0.f, 30.f}, Engine::kIdentityRotation, false);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(EffectPool::Size(), before + 2);
+    // One destroyed (with its scene, say) is never handed out again.
+    Engine::Destroy(first);
+    game.Seconds(kStageEffectLifetime + 0.1);
+    EXPECT_EQ(EffectPool::Size(), before + 1);
+    EXPECT_EQ(SpawnEffect(*fx, {0.f, 0.f, 40.f}, Engine::kIdentityRotation, false), second);
 }
 
 }  // namespace
