@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -159,6 +160,54 @@ std::string PieceOf(const std::string& entry) {
     return entry.substr(0, entry.find('('));
 }
 
+// The tuning measured by scripts/difficulty (docs/DIFFICULTY.md): per gate, changes made to
+// the drawn course so that its win rate sits on the curve. Pieces are counted from 1 with the
+// start, gaps not counted, as the difficulty table names them; each change refers to the
+// course as drawn, before the gate's other changes.
+struct Tuning {
+    enum class Op { Gap, Swap };
+    Op op;
+    int piece;
+    std::string arg;  // the gap in units, or the piece put in its place
+};
+const std::map<int, std::vector<Tuning>> kTuning = {};
+
+// Applies a gate's tuning to its stage list: a gap goes before the piece, a swap replaces it.
+Json Tuned(int id, Json stages) {
+    const auto it = kTuning.find(id);
+    if (it == kTuning.end()) {
+        return stages;
+    }
+    std::vector<Tuning> changes = it->second;
+    // Later pieces first, so that a gap put in does not move the pieces still to change.
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const Tuning& a, const Tuning& b) { return a.piece > b.piece; });
+    for (const Tuning& t : changes) {
+        int seen = 0;
+        size_t at = stages.size();
+        for (size_t i = 0; i < stages.size(); ++i) {
+            const std::string entry = stages[i].get<std::string>();
+            char* rest = nullptr;
+            std::strtod(entry.c_str(), &rest);
+            const bool gap = !entry.empty() && rest != nullptr && *rest == '\0';
+            if (!gap && ++seen == t.piece) {
+                at = i;
+                break;
+            }
+        }
+        if (at == stages.size()) {
+            throw std::runtime_error("gate " + std::to_string(id) + " has no piece " +
+                                     std::to_string(t.piece) + " to tune");
+        }
+        if (t.op == Tuning::Op::Gap) {
+            stages.insert(stages.begin() + std::ptrdiff_t(at), t.arg);
+        } else {
+            stages[at] = t.arg;
+        }
+    }
+    return stages;
+}
+
 class Generator {
 public:
     explicit Generator(std::map<std::string, double> lengths) : m_lengths(std::move(lengths)) {}
@@ -183,7 +232,7 @@ public:
         g["gate_icon_type"] = d.icon;
         g["gate_tip"] = d.tip;
         g["unlock"] = "";
-        g["stages"] = d.kind == Kind::Bonus ? Bonus(dice) : Course(d, dice);
+        g["stages"] = Tuned(d.id, d.kind == Kind::Bonus ? Bonus(dice) : Course(d, dice));
         return g;
     }
 
