@@ -170,7 +170,28 @@ struct Tuning {
     int piece;
     std::string arg;  // the gap in units, or the piece put in its place
 };
-const std::map<int, std::vector<Tuning>> kTuning = {};
+const std::map<int, std::vector<Tuning>> kTuning = {
+    {21, {{Tuning::Op::Swap, 10, "road"}, {Tuning::Op::Swap, 5, "narrow"}}},
+    {22, {{Tuning::Op::Swap, 8, "road"}, {Tuning::Op::Gap, 7, "8"}}},
+    {26, {{Tuning::Op::Swap, 12, "road"}, {Tuning::Op::Swap, 10, "road"}}},
+    {27, {{Tuning::Op::Swap, 6, "road_blocks"}}},
+    {30, {{Tuning::Op::Swap, 8, "road_wall"}}},
+    {34, {{Tuning::Op::Swap, 5, "road_blocks"}, {Tuning::Op::Gap, 7, "10"}}},
+    {37, {{Tuning::Op::Swap, 11, "road_creature"}}},
+    {38, {{Tuning::Op::Swap, 6, "road"}, {Tuning::Op::Swap, 8, "road"}}},
+    {39, {{Tuning::Op::Gap, 8, "8"}}},
+    {40, {{Tuning::Op::Swap, 5, "road_wall"}}},
+    {41, {{Tuning::Op::Swap, 8, "road"}, {Tuning::Op::Swap, 11, "road_blocks"}}},
+    {44, {{Tuning::Op::Swap, 8, "narrow"}}},
+    {46, {{Tuning::Op::Swap, 2, "road_wall"}}},
+    {47, {{Tuning::Op::Swap, 6, "road_blocks"}, {Tuning::Op::Swap, 3, "road"}}},
+    {48, {{Tuning::Op::Swap, 8, "road_blocks"}, {Tuning::Op::Swap, 12, "road"}}},
+    {49, {{Tuning::Op::Gap, 5, "5"}}},
+    {51, {{Tuning::Op::Swap, 5, "road_blocks"}}},
+    {52, {{Tuning::Op::Swap, 11, "narrow"}}},
+    {54, {{Tuning::Op::Swap, 7, "road_creature"}, {Tuning::Op::Swap, 10, "road_creature"}}},
+    {57, {{Tuning::Op::Gap, 5, "8"}}},
+};
 
 // Applies a gate's tuning to its stage list: a gap goes before the piece, a swap replaces it.
 Json Tuned(int id, Json stages) {
