@@ -437,7 +437,11 @@ GameObject* Instantiate(const GameObject& original, Transform* parent, bool worl
 
 GameObject* Instantiate(const GameObject& original, const Vector3& position,
                         const Quaternion& rotation, Transform* parent) {
-    std::unique_ptr<GameObject> clone = CloneDetached(original);
+    return PlaceClone(CloneDetached(original), position, rotation, parent);
+}
+
+GameObject* PlaceClone(std::unique_ptr<GameObject> clone, const Vector3& position,
+                       const Quaternion& rotation, Transform* parent) {
     return Lifecycle::Place(std::move(clone), TargetScene(parent), parent,
                             Lifecycle::Pose{position, rotation});
 }

@@ -71,5 +71,10 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position,
 /// Clones an object tree into no scene (no callbacks); references inside the tree point to
 /// the clone. Components of types that were never registered are left out (and logged).
 std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
+/// Places a tree made by `CloneDetached` in the active scene (or under `parent`) at a world
+/// pose, running `Awake`/`OnEnable` as `Instantiate` does: a clone made ahead of time (say
+/// while a level loads) is put in play later without the cost of cloning in that frame.
+GameObject* PlaceClone(std::unique_ptr<GameObject> clone, const Vector3& position,
+                       const Quaternion& rotation, Transform* parent = nullptr);
 
 }  // namespace Engine

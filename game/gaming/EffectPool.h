@@ -11,6 +11,7 @@ namespace Engine {
 class GameObject;
 class ParticleSystem;
 class Prefab;
+class Transform;
 }  // namespace Engine
 
 namespace Quorvel::Tobrivanto::Gaming {
@@ -29,6 +30,13 @@ public:
     static Engine::GameObject* Spawn(const Engine::Prefab& effect, const Engine::Vector3& position,
                                      const Engine::Quaternion& rotation, bool registerWithGate,
                                      float lifetime);
+    /// An instance of `effect` under `parent`, at the parent's position with no rotation,
+    /// playing from its start, until `Release` takes it back (a hero's aura while a buff
+    /// lasts).
+    static Engine::GameObject* Attach(const Engine::Prefab& effect, Engine::Transform* parent);
+    /// Takes back an instance `Attach` gave (deactivated and kept for the next one); any
+    /// other object is destroyed.
+    static void Release(Engine::GameObject* instance);
     /// Instances the pool keeps, busy or idle (none without a runtime).
     static size_t Size();
 
@@ -40,10 +48,14 @@ private:
         Engine::Ref<Engine::GameObject> object;
         const Engine::Prefab* effect = nullptr;
         bool registered = false;
+        bool attached = false;  // from Attach: busy until released, not until `due`
         bool busy = false;
         double due = 0.0;  // game time at which a busy instance is taken back
     };
     static EffectPool* Get(bool create);
+    // Seeds the instance's particle systems again, as a new instance is in Awake, and
+    // activates it.
+    void Replay(Engine::GameObject& go);
 
     std::vector<Instance> m_instances;
     std::vector<Engine::ParticleSystem*> m_systems;  // Spawn's scratch list

@@ -18,6 +18,7 @@
 #include "engine/core/Runtime.h"
 #include "game/configs/GameConfigs.h"
 #include "game/gaming/BulletCache.h"
+#include "game/gaming/EffectPool.h"
 #include "game/gaming/GamingPropertyBase.h"
 #include "game/gaming/IEndlessGate.h"
 #include "game/gaming/RptStage.h"
@@ -60,17 +61,18 @@ public:
     using RptStage = Gaming::RptStage;
 
     /// A gaming property with effects attached to the hero and its region while an add-on
-    /// lasts; the property owns both effect objects and destroys them when the add-on ends.
+    /// lasts; the property holds both effect objects and gives them back to the effect pool when
+    /// the add-on ends.
     template <class T>
     class EffectPropertyBase : public GamingPropertyBaseOf<T> {
     public:
-        /// Destroys the current effects, then keeps the new ones (either may be null).
+        /// Gives back the current effects, then keeps the new ones (either may be null).
         void SetEffect(Engine::GameObject* fx1, Engine::GameObject* fx2) {
             ClearEffects();
             mFx1 = fx1;
             mFx2 = fx2;
         }
-        /// Destroys the effects and ends the add-on.
+        /// Gives back the effects and ends the add-on.
         void ClearAddOn() {
             ClearEffects();
             this->ProtectedClearAddOn();
@@ -81,13 +83,10 @@ public:
 
     private:
         void ClearEffects() {
-            if (auto* fx = mFx1.Get()) {
-                Engine::Destroy(fx);
-            }
+            // Given back to the pool they came from, to be played again by the next add-on.
+            EffectPool::Release(mFx1.Get());
             mFx1.Reset();
-            if (auto* fx = mFx2.Get()) {
-                Engine::Destroy(fx);
-            }
+            EffectPool::Release(mFx2.Get());
             mFx2.Reset();
         }
 
@@ -376,6 +375,9 @@ private:
     // Work of the bullets.
     void CreateBulletCache();
     void AddBulletsToCache(const std::string& path, int32_t count);
+    /// Loads every effect the skill and buff tables name and pools one instance of each on
+    /// the hero and its region, so that a pick-up in a run loads and clones nothing.
+    void WarmEffects();
     void ClearBulletCache();
     void CacheAllActiveBullets();
     void ReturnCrashBullet();
@@ -465,6 +467,16 @@ private:
     Engine::Ref<BulletObject> mCrashBullet;
     /// Everything placed for the current gate; destroyed when the gate is cleared.
     std::vector<Engine::Ref<Engine::GameObject>> mCurrentGateObjects;
+    /// A gate's pieces cloned when the gate is set, in course order, each placed when the
+    /// streaming reaches it: a run in play then clones no piece. Empty for the endless mode,
+    /// whose course has no end.
+    struct PreparedPiece {
+        std::shared_ptr<Engine::Prefab> prefab;
+        float position = 0.f;
+        std::unique_ptr<Engine::GameObject> clone;
+    };
+    std::vector<PreparedPiece> mPreparedPieces;
+    size_t mNextPreparedPiece = 0;
     /// Items picked up in this run: item id → amount.
     std::unordered_map<int32_t, int32_t> mPickedObjects;
     float m_gateLength = 0.f;

@@ -186,6 +186,8 @@ void GameController::ClearGate() {
         mGateData.reset();
     }
     mFallbackGoalPosition.reset();
+    mPreparedPieces.clear();
+    mNextPreparedPiece = 0;
     for (const auto& ref : mCurrentGateObjects) {
         if (Engine::GameObject* go = ref.Get()) {
             Engine::Destroy(go);
@@ -250,6 +252,11 @@ void GameController::FlushEndlessGate(float foresight, bool gen, bool calcGateLe
         if (calcGateLen) {
             end = pos + stage->m_Length;
             MeasureGoal(*prefab, pos);
+            if (!gen) {
+                // The whole course is walked once here: clone its pieces now, while the
+                // gate loads, rather than in the frames of the run.
+                mPreparedPieces.push_back({prefab, pos, Engine::CloneDetached(*prefab->root())});
+            }
         }
         if (gen) {
             Engine::GameObject* piece = PlaceStage(*prefab, pos);
@@ -286,8 +293,16 @@ void GameController::FlushEndlessGate(float foresight, bool gen, bool calcGateLe
 }
 
 Engine::GameObject* GameController::PlaceStage(const Engine::Prefab& stage, float position) {
-    Engine::GameObject* piece =
-        Engine::Instantiate(stage, Vector3(0.f, 0.f, position), Engine::kIdentityRotation);
+    const Vector3 at(0.f, 0.f, position);
+    Engine::GameObject* piece = nullptr;
+    if (mNextPreparedPiece < mPreparedPieces.size() &&
+        mPreparedPieces[mNextPreparedPiece].prefab.get() == &stage &&
+        mPreparedPieces[mNextPreparedPiece].position == position) {
+        PreparedPiece& prepared = mPreparedPieces[mNextPreparedPiece++];
+        piece = Engine::PlaceClone(std::move(prepared.clone), at, Engine::kIdentityRotation);
+    } else {
+        piece = Engine::Instantiate(stage, at, Engine::kIdentityRotation);
+    }
     // Pieces outlive a scene load requested in the same frame (the gate's own scene).
     Engine::DontDestroyOnLoad(piece);
     mCurrentGateObjects.emplace_back(piece);

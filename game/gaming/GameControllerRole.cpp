@@ -42,6 +42,7 @@ void GameController::SetRoleInternal(int32_t id) {
     mRole = hero->GetComponent<Role>();
     mDefaultRoleSpeed = record->speed();
     m_maxEnergy = record->max_energy();
+    WarmEffects();
     SetSkill(GameConfigs::instance().SkillData().Get(record->skill()));
     hero->transform()->SetLocalScale(Engine::Vectors::one * mRoleScale.value());
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Runtime.h"
+#include "game/gaming/EffectPool.h"
 #include "game/gaming/GameController.h"
 #include "game/gaming/Role.h"
 #include "game/gaming/RoleRegion.h"
@@ -114,12 +115,33 @@ Engine::GameObject* GameController::InstantiateEffect(const std::optional<std::s
     if (!NonEmpty(fx) || parent == nullptr) {
         return nullptr;
     }
-    std::shared_ptr<Engine::Prefab> prefab =
-        Engine::Resources::Load<Engine::Prefab>("Effect/" + *fx);
+    // The path is built in a kept string: a pick-up in a run allocates nothing.
+    static std::string path;
+    path.assign("Effect/").append(*fx);
+    std::shared_ptr<Engine::Prefab> prefab = Engine::Resources::Load<Engine::Prefab>(path);
     if (!prefab) {
         return nullptr;
     }
-    return Engine::Instantiate(*prefab, parent->position(), Engine::kIdentityRotation, parent);
+    return EffectPool::Attach(*prefab, parent);
+}
+
+void GameController::WarmEffects() {
+    Probe("WarmEffects");
+    Role* role = mRole.Get();
+    RoleRegion* region = m_RoleRegion.Get();
+    // One instance of each, made and given back: a pick-up then replays a kept one.
+    const auto warm = [&](const std::optional<std::string>& fxRole,
+                          const std::optional<std::string>& fxScene) {
+        EffectPool::Release(InstantiateEffect(fxRole, role ? role->transform() : nullptr));
+        EffectPool::Release(InstantiateEffect(fxScene, region ? region->transform() : nullptr));
+    };
+    const GameConfigs& configs = GameConfigs::instance();
+    for (const Configs::SkillDataItem& skill : configs.SkillData().items()) {
+        warm(skill.role_effect(), skill.scene_effect());
+    }
+    for (const Configs::BuffDataItem& buff : configs.BuffData().items()) {
+        warm(buff.role_effect(), buff.scene_effect());
+    }
 }
 
 void GameController::ShowToast(const std::optional<std::string>& icon,

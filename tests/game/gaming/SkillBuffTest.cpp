@@ -26,12 +26,14 @@ protected:
     static const Configs::SkillDataItem* Skill(int id) {
         return GameConfigs::instance().SkillData().Get(id);
     }
-    /// The effects hanging on the hero and on the region, by name.
+    /// The effects showing on the hero and on the region, by name (those given back to the
+    /// effect pool hang there inactive).
     std::vector<std::string> Effects(Engine::Transform* under) const {
         std::vector<std::string> out;
         for (int i = 0; i < under->childCount(); ++i) {
-            const std::string& name = under->GetChild(i)->gameObject()->name();
-            if (name.rfind("test_", 0) == 0) {
+            const Engine::GameObject* go = under->GetChild(i)->gameObject();
+            const std::string& name = go->name();
+            if (name.rfind("test_", 0) == 0 && go->activeSelf()) {
                 out.push_back(name);
             }
         }
@@ -58,7 +60,8 @@ TEST_F(SkillBuffTest, ASecondBuffOnAPropertyRestartsItsOwnDurationAndReplacesIts
     EXPECT_EQ(status.timeleft(), 6.f);
     EXPECT_EQ(status.duration(), 6.f);
     Step();
-    EXPECT_FALSE(first);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->activeSelf()) << "given back to the pool";
     EXPECT_EQ(Effects(hero()), std::vector<std::string>{"test_aura"});
     Step(297);
     EXPECT_EQ(access().bulletSpeed().value(), 90.f);
