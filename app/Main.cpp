@@ -234,6 +234,21 @@ struct Session {
                Engine::Time::unscaledTime() + 1e-9 >= *options.seconds;
     }
 
+    // The recorder and the bot see every step, headless or in a window.
+    void StepOnce(double delta) {
+        if (recorder) {
+            recorder->BeginFrame(frame, delta);
+        }
+        if (bot) {
+            bot->Act(delta);
+        }
+        runtime->Step(delta);
+        stepEnded = BootClock::now();
+        if (recorder) {
+            recorder->EndFrame(*runtime);
+        }
+    }
+
     // One frame; false once the session is over.
     bool Frame() {
         using Clock = std::chrono::steady_clock;
@@ -249,31 +264,11 @@ struct Session {
                                      Engine::Time::unscaledTime() + delta + 1e-9 <
                                          options.screenshotAt);
             }
-            if (recorder) {
-                recorder->BeginFrame(frame, delta);
-            }
-            if (bot) {
-                bot->Act(delta);
-            }
-            runtime->Step(delta);
-            stepEnded = BootClock::now();
-            if (recorder) {
-                recorder->EndFrame(*runtime);
-            }
+            StepOnce(delta);
         } else {
             const auto now = Clock::now();
             const double delta = std::chrono::duration<double>(now - last).count();
-            if (recorder) {
-                recorder->BeginFrame(frame, delta);
-            }
-            if (bot) {
-                bot->Act(delta);
-            }
-            runtime->Step(delta);
-            stepEnded = BootClock::now();
-            if (recorder) {
-                recorder->EndFrame(*runtime);
-            }
+            StepOnce(delta);
             last = now;
             // With vsync the buffer swap paces the loop; otherwise frames are capped.
             if (!options.vsync) {
