@@ -7,22 +7,13 @@
 
 #include "app/Modules.h"
 #include "tests/support/TempAssets.h"
+#include "tests/support/ContentCheck.h"
 #include "tools/validate/ContentValidators.h"
 
 namespace {
 
 std::string Check(const std::string& kind, const std::string& file) {
-    for (const auto& k : Tobrivanto::Tools::AllContentKinds()) {
-        if (k.name == kind) {
-            try {
-                k.check(file);
-                return "";
-            } catch (const std::exception& e) {
-                return e.what();
-            }
-        }
-    }
-    return "no kind " + kind;
+    return Tests::CheckContent(kind, file);
 }
 
 TEST(CollectionContentTest, ValidateContentRefusesDancesNoModelKnowsAndQuestsThatCannotPay) {

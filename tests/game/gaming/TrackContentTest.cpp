@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 
+#include "tests/support/ContentCheck.h"
 #include "app/AppOptions.h"
 #include "app/Graphics.h"
 #include "app/Modules.h"
@@ -374,19 +375,7 @@ TEST(TrackContentTest, GateScenesBringTheirOwnLightFogAndSkyAndNothingTheGameKee
 // validate-content's checks of the track: pieces carry a GameStage with a positive length,
 // courses name existing pieces and reach a goal.
 TEST(TrackContentTest, ValidateContentRefusesBrokenPiecesAndCourses) {
-    auto check = [](const std::string& kind, const std::string& file) -> std::string {
-        for (const auto& k : Tobrivanto::Tools::AllContentKinds()) {
-            if (k.name == kind) {
-                try {
-                    k.check(file);
-                    return "";
-                } catch (const std::exception& e) {
-                    return e.what();
-                }
-            }
-        }
-        return "no kind " + kind;
-    };
+    const auto check = Tests::CheckContent;
     Tobrivanto::App::RegisterComponentTypes();
     EXPECT_EQ(check("gate table", "Configs/GateData.json"), "") << "the game's own gates";
     for (const std::string& name : PieceNames()) {
