@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Modules.h"
-#include "tests/support/TempAssets.h"
 #include "tests/support/ContentCheck.h"
+#include "tests/support/TempAssets.h"
 #include "tools/validate/ContentValidators.h"
 
 namespace {

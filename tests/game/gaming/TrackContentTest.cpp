@@ -8,7 +8,6 @@
 #include <limits>
 #include <set>
 
-#include "tests/support/ContentCheck.h"
 #include "app/AppOptions.h"
 #include "app/Graphics.h"
 #include "app/Modules.h"
@@ -37,6 +36,7 @@
 #include "game/gaming/GameStage.h"
 #include "game/gaming/SceneSky.h"
 #include "tests/game/gaming/TrackWorld.h"
+#include "tests/support/ContentCheck.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TempAssets.h"
 #include "tools/validate/ContentValidators.h"
